@@ -1,0 +1,1 @@
+list(APPEND BW_GAME_SOURCES)

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+
+class Node;
+
+/// Base of every action. An action is owned by the node it runs on, starts when run (or when
+/// its node enters the running scene) and is removed when done.
+class Action {
+public:
+    virtual ~Action() = default;
+    Action() = default;
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    /// Seconds; 0 for instant actions, and for RepeatForever.
+    float getDuration() const { return m_duration; }
+    virtual bool isDone() const = 0;
+    /// Called once, when the action starts on its target.
+    virtual void startWithTarget(Node* target);
+    /// Advances by dt seconds.
+    virtual void step(float dt) = 0;
+    /// A fresh copy that has not started.
+    virtual std::unique_ptr<Action> clone() const = 0;
+    Node* getTarget() const { return m_target; }
+
+    /// Engine internals: set when stopAction() or stopAllActions() removes it mid-step.
+    bool isStopped() const { return m_stopped; }
+    void markStopped() { m_stopped = true; }
+
+protected:
+    Node* m_target = nullptr;
+    float m_duration = 0.f;
+    bool m_stopped = false;
+};
+
+/// An action with a finite duration that maps elapsed time to progress t in [0, 1].
+/// The last step applies exactly t = 1. Leftover time past the end is reported by
+/// getOvershoot() so that containers can carry it on.
+class FiniteTimeAction : public Action {
+public:
+    bool isDone() const override { return m_started && m_elapsed >= m_duration; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    /// Progress 0 to 1 (may be remapped by easing).
+    virtual void update(float t) = 0;
+    std::unique_ptr<FiniteTimeAction> cloneFinite() const;
+    float getElapsed() const { return m_elapsed; }
+    /// Time of the last step that lay beyond the end of the action.
+    float getOvershoot() const { return m_overshoot; }
+
+protected:
+    float m_elapsed = 0.f;
+    float m_overshoot = 0.f;
+    bool m_started = false;
+};
+
+using ActionPtr = std::unique_ptr<FiniteTimeAction>;
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Size.hpp"
+#include "engine/core/Vec2.hpp"
+#include "engine/runtime/ActionManager.hpp"
+#include "engine/runtime/EventDispatcher.hpp"
+#include "engine/runtime/Renderer.hpp"
+#include "engine/runtime/Scheduler.hpp"
+
+namespace engine {
+
+class Node;
+class Scene;
+class Transition;
+class SettingsStore;
+class Audio;
+class UrlOpener;
+class RandomSource;
+class AssetSource;
+
+/// The services the engine and the game reach the outside world through; handed in at
+/// start-up by the program (desktop, sim, tests). Non-owning.
+struct Services {
+    SettingsStore* settings = nullptr;
+    Audio* audio = nullptr;
+    UrlOpener* urls = nullptr;
+    RandomSource* random = nullptr;
+    AssetSource* assets = nullptr;
+};
+
+enum class ResolutionPolicy { ExactFit };
+
+/// The one process-wide entry point: scenes, time, input and services. Non-copyable.
+///
+/// One frame (mainLoop): deliver queued input (unless a transition runs or the dispatcher is
+/// off), then unless paused: actions, per-frame updates, timers (and particles), then a
+/// pending scene change, then draw. While the frame loop is stopped (background) mainLoop
+/// does nothing at all, input included.
+class Director {
+public:
+    static Director* getInstance();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    /// Drops every scene and queued event, resets time, pause and window state and installs
+    /// new services (tests and programs call this before launching the game).
+    void reset(const Services& services);
+    const Services& services() const { return m_services; }
+    SettingsStore& settings() const;
+    Audio& audio() const;
+    UrlOpener& urls() const;
+    RandomSource& random() const;
+    AssetSource& assets() const;
+
+    Scheduler& getScheduler() { return m_scheduler; }
+    ActionManager& getActionManager() { return m_actions; }
+    EventDispatcher& getEventDispatcher() { return m_dispatcher; }
+
+    // Scenes.
+    void runWithScene(std::unique_ptr<Scene> scene);
+    /// The new scene (or transition) takes over at the next frame, even while paused.
+    void replaceScene(std::unique_ptr<Scene> scene);
+    /// The scene shown now: a Transition while one runs.
+    Scene* getRunningScene() const { return m_running.get(); }
+    /// The running scene, or the incoming scene of a running transition.
+    Scene* getCurrentScene() const;
+    bool isInTransition() const;
+
+    // Time.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    /// Frame loop off (background): frames do nothing.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return m_animating; }
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double getAnimationInterval() const { return m_interval; }
+    /// Seconds of frames run since reset (not counting stopped frames).
+    double getTotalTime() const { return m_totalTime; }
+    unsigned long long getFrameCount() const { return m_frames; }
+    /// Runs one frame of dt seconds and draws it with `renderer` (null: no drawing).
+    void mainLoop(float dt, Renderer* renderer = nullptr);
+    /// Draws the current frame without advancing time.
+    void drawScene(Renderer& renderer);
+    void setDisplayStats(bool on) { m_displayStats = on; }
+
+    // Window.
+    /// The view's size in pixels (the real window).
+    void setFrameSize(float width, float height);
+    Size getFrameSize() const { return m_frameSize; }
+    /// After this, getWinSize() is the design size; views convert per axis (exact fit).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    /// Design size once set; the frame size before.
+    Size getWinSize() const;
+    /// View pixels (origin top-left, y down) to design points (origin bottom-left).
+    Vec2 convertToGL(Vec2 viewPixels) const;
+    /// Design points (origin bottom-left) to view pixels (origin top-left).
+    Vec2 convertToUI(Vec2 glPoint) const;
+    /// The view's name (window title).
+    void setViewName(const std::string& name) { m_viewName = name; }
+    const std::string& getViewName() const { return m_viewName; }
+    bool hasView() const { return !m_viewName.empty(); }
+
+    // Input, queued by the backend and delivered at the start of the next frame.
+    /// `viewPixels` in view coordinates of the frame (origin top-left).
+    void queueTouch(EventDispatcher::Phase phase, Vec2 viewPixels);
+    void queueKeyReleased(int keyCode);
+
+    /// Engine internals: a removed node to destroy between frames.
+    void retireNode(std::unique_ptr<Node> node);
+
+private:
+    Director();
+    void applyPendingScene();
+    void deliverInput();
+    void destroyRetired();
+
+    Services m_services;
+    Scheduler m_scheduler;
+    ActionManager m_actions;
+    EventDispatcher m_dispatcher;
+    std::unique_ptr<Scene> m_running;
+    std::unique_ptr<Scene> m_next;
+    std::vector<std::unique_ptr<Node>> m_retired;
+    struct InputEvent {
+        bool isKey;
+        EventDispatcher::Phase phase;
+        Vec2 view;
+        int key;
+    };
+    std::deque<InputEvent> m_input;
+    bool m_paused = false;
+    bool m_animating = true;
+    bool m_displayStats = false;
+    double m_interval = 1.0 / 60.0;
+    double m_totalTime = 0.0;
+    unsigned long long m_frames = 0;
+    Size m_frameSize{1024.f, 768.f};
+    Size m_designSize;
+    bool m_hasDesign = false;
+    std::string m_viewName;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Vec2.hpp"
+
+namespace engine {
+
+class Node;
+class Layer;
+
+/// One touch. Locations in window points: view (origin top-left, y down) and GL (origin
+/// bottom-left, y up).
+struct Touch {
+    Vec2 viewLocation;
+    Vec2 getLocationInView() const { return viewLocation; }
+    /// The location converted to GL coordinates by the director.
+    Vec2 getLocation() const;
+};
+
+/// Single-touch listener bound to a node, ordered by the node's place in the scene graph
+/// (the topmost node first). began returns whether it claims the touch; moved and ended go
+/// to the listeners that claimed it. A claiming listener that swallows stops the touch.
+struct TouchListener {
+    std::function<bool(Touch&)> onBegan;
+    std::function<void(Touch&)> onMoved;
+    std::function<void(Touch&)> onEnded;
+    bool swallow = false;
+};
+
+/// The single dispatcher of touches and keys. While disabled, touches and keys are dropped.
+/// Non-copyable.
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+
+    /// The listener lives until removeListenersFor(node) (called when the node is destroyed).
+    void addListener(Node* node, std::unique_ptr<TouchListener> listener);
+    void removeListenersFor(Node* node);
+
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    /// Delivers one touch phase into `scene` (only running, visible-or-not nodes of it).
+    void dispatchTouch(Node* scene, Phase phase, Vec2 viewLocation);
+    /// Delivers a released key to every key-enabled layer of `scene`, topmost first.
+    void dispatchKeyReleased(Node* scene, int keyCode);
+
+private:
+    struct Entry {
+        Node* node;
+        std::unique_ptr<TouchListener> listener;
+        bool claimed = false;
+    };
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    bool m_enabled = true;
+};
+
+}  // namespace engine
