@@ -1,1 +1,1 @@
-list(APPEND BW_GAME_SOURCES)
+list(APPEND BW_GAME_SOURCES ads/Outside.cpp)

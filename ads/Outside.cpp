@@ -1,0 +1,6 @@
+#include "ads/Outside.hpp"
+
+OutsideServices& outside() {
+    static OutsideServices services;
+    return services;
+}

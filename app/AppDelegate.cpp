@@ -1,0 +1,82 @@
+#include "app/AppDelegate.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "ads/AdService.hpp"
+#include "ads/Outside.hpp"
+#include "ads/PushService.hpp"
+#include "app/Config.hpp"
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<AppDelegate> g_app;
+}
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8}; }
+
+std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
+    static std::function<std::unique_ptr<Scene>()> factory = [] { return Scene::create(); };
+    return factory;
+}
+
+void writeFirstLaunchDefaults() {
+    if (storedBool("FirstTimeLaunch")) return;
+    storeBool("FirstTimeLaunch", true);
+    storeBool("ANDROID", true);
+    storeInt("globleBomb", 3);
+    storeBool("globleFlgBomb", false);
+    for (int i = 0; i <= 49; ++i) {
+        if (i <= 3) storeBool(fmt("globleFlgLock_%d", i), false);
+        storeInt(fmt("globleStar_%d", i), 0);
+        storeBool(fmt("globleFlgBomb_%d", i), false);
+    }
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    const GameConfig& config = GameConfig::current();
+    OutsideServices& out = outside();
+
+    if (out.push) out.push->start();
+    writeFirstLaunchDefaults();
+    if (out.ads) {
+        out.ads->init();
+        out.ads->cache(config.placementHome);
+        out.ads->cache(config.placementGameover);
+        out.ads->cache(config.placementRewarded);
+    }
+    if (!director->hasView()) director->setViewName("Brackenwade");
+    isIphone = true;
+    Scale_XY = 0.8f;
+    director->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+    char music[32];
+    std::snprintf(music, sizeof music, "bg_sound.%s", "mp3");
+    director->audio().playBackgroundMusic(music, true);
+    director->audio().setBackgroundMusicVolume(1.0f);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->runWithScene(firstSceneFactory()());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+
+AppDelegate* nativeInit() {
+    std::fprintf(stderr, "brackenwade: native entry\n");
+    g_app.reset();
+    g_app = std::make_unique<AppDelegate>();
+    return g_app.get();
+}
+
+AppDelegate* application() { return g_app.get(); }
+
+void nativeShutdown() { g_app.reset(); }

@@ -1,0 +1,85 @@
+#include "app/Layout.hpp"
+
+#include <cstdio>
+
+#include "app/GameState.hpp"
+
+using namespace engine;
+
+float unitX() {
+    const Size w = Director::getInstance()->getWinSize();
+    return w.width / (w.width < w.height ? 768.f : 1024.f);
+}
+
+float unitY() {
+    const Size w = Director::getInstance()->getWinSize();
+    return w.height / (w.width > w.height ? 768.f : 1024.f);
+}
+
+float uniformScale() { return (unitX() + unitY()) / 2.f; }
+
+Vec2 designPos(float x, float y) { return {x * unitX(), y * unitY()}; }
+
+void park(Node* node) { node->setPosition(kParked); }
+
+void setUnitScale(Node* node, float factor) { node->setScale(unitX() * Scale_XY * factor, unitY() * factor); }
+
+void setFullScale(Node* node, float factor) { node->setScale(unitX() * factor, unitY() * factor); }
+
+std::unique_ptr<Sequence> pressPulse(float baseX, float baseY) {
+    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f), ScaleTo::create(0.2f, baseX, baseY));
+}
+
+std::unique_ptr<Sequence> pressPulse(float baseX, float baseY, float tailDelay) {
+    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f), ScaleTo::create(0.2f, baseX, baseY),
+                          DelayTime::create(tailDelay));
+}
+
+void playEffectOnce(const std::string& file) {
+    Director::getInstance()->audio().playEffect(file, false, 1.f, 0.f, 1.f);
+}
+
+void playButtonTap() { playEffectOnce("Button Tap.wav"); }
+
+Vec2 touchInLayer(const Touch& touch, const Node* layer) {
+    const Vec2 gl = Director::getInstance()->convertToGL(touch.getLocationInView());
+    return layer->convertToNodeSpace(gl);
+}
+
+void addTouchHandlers(Node* layer, std::function<bool(Touch&)> began, std::function<void(Touch&)> moved,
+                      std::function<void(Touch&)> ended) {
+    auto listener = std::make_unique<TouchListener>();
+    listener->swallow = false;
+    listener->onBegan = std::move(began);
+    listener->onMoved = std::move(moved);
+    listener->onEnded = std::move(ended);
+    Director::getInstance()->getEventDispatcher().addListener(layer, std::move(listener));
+}
+
+std::string fmt(const char* pattern, int value) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, value);
+    return buf;
+}
+
+std::string fmt(const char* pattern, int a, int b) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+bool storedBool(const std::string& key) { return Director::getInstance()->settings().getBool(key, false); }
+
+int storedInt(const std::string& key) { return Director::getInstance()->settings().getInt(key, 0); }
+
+void storeBool(const std::string& key, bool value) {
+    SettingsStore& s = Director::getInstance()->settings();
+    s.setBool(key, value);
+    s.flush();
+}
+
+void storeInt(const std::string& key, int value) {
+    SettingsStore& s = Director::getInstance()->settings();
+    s.setInt(key, value);
+    s.flush();
+}

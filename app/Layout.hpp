@@ -1,0 +1,55 @@
+#pragma once
+// Layout units and the conventions every screen shares: design positions on the 1024 × 768
+// reference, unit/full/uniform scales, the parking position, the press pulse, click sounds.
+#include <memory>
+#include <string>
+
+#include "engine/Engine.hpp"
+
+/// W / (W < H ? 768 : 1024), W × H the window size read at every call.
+float unitX();
+/// H / (W > H ? 768 : 1024).
+float unitY();
+/// The uniform scale m = (unitX + unitY) / 2.
+float uniformScale();
+/// A design position placed in layer points: (x·unitX, y·unitY).
+engine::Vec2 designPos(float x, float y);
+
+/// Where kept-for-later nodes wait, far outside the screen (a raw position).
+constexpr engine::Vec2 kParked{100000000.f, 100000000.f};
+void park(engine::Node* node);
+
+/// Unit scale: (unitX·Scale_XY, unitY), optionally times a factor.
+void setUnitScale(engine::Node* node, float factor = 1.f);
+/// Full scale: (unitX, unitY), optionally times a factor.
+void setFullScale(engine::Node* node, float factor = 1.f);
+
+/// The press pulse: scale to 0.9 of (baseX, baseY) over 0.2 s and back over 0.2 s.
+std::unique_ptr<engine::Sequence> pressPulse(float baseX, float baseY);
+/// The press pulse followed by a delay.
+std::unique_ptr<engine::Sequence> pressPulse(float baseX, float baseY, float tailDelay);
+
+/// Plays an effect once: no loop, pitch 1, pan 0, gain 1.
+void playEffectOnce(const std::string& file);
+/// "Button Tap.wav": the click of the play area, main screen, level selection and level complete.
+void playButtonTap();
+
+/// The key code of the back key (Escape, Android back).
+constexpr int kBackKey = 6;
+
+/// Converts a touch to the node space of `layer` (view → GL → node).
+engine::Vec2 touchInLayer(const engine::Touch& touch, const engine::Node* layer);
+
+/// Registers a one-by-one listener (not swallowing) on `layer` with its scene-graph priority.
+void addTouchHandlers(engine::Node* layer, std::function<bool(engine::Touch&)> began,
+                      std::function<void(engine::Touch&)> moved, std::function<void(engine::Touch&)> ended);
+
+/// Formats like printf with one int ("%d", "0/%d", "fish_%d.png").
+std::string fmt(const char* pattern, int value);
+std::string fmt(const char* pattern, int a, int b);
+
+/// Stored settings, each write flushed at once.
+bool storedBool(const std::string& key);
+int storedInt(const std::string& key);
+void storeBool(const std::string& key, bool value);
+void storeInt(const std::string& key, int value);
