@@ -1,0 +1,165 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "engine/Engine.hpp"
+
+/// The layer of one fishing level. Its construction reads `whichLevel` and builds every node
+/// the level will ever use; the rest of the play area only moves, shows, hides, re-texts and
+/// animates them. Node members are non-owning pointers into the layer's own tree (directly,
+/// or through the boat, the open net or the flying hook); each node is named after its member
+/// ("smallFish.3" for arrays). Members are public so that tools can report them.
+class PlayArea : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<PlayArea> create();
+    std::string typeName() const override { return "PlayArea"; }
+
+    ~PlayArea() override;
+    void update(float dt) override;
+    bool init() override;
+    void onKeyReleased(int keyCode) override;
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+
+    /// Uniform integer in [low, high], both included, from the engine's random source.
+    int randrange(int low, int high);
+    /// Fills laneOrder[0 .. laneCount − 1] with a random permutation (drawing with rejection).
+    void generateRand();
+    /// The same for the 8 entries of targetOrder.
+    void generateRand1();
+    void Timer(float dt);
+    void lvlComplete(float dt);
+    void Update_Bomb(float dt);
+    void particleSnd(float dt);
+    void clickedSound();
+    void PausePopup();
+    void ResumeBtnClicked();
+    void ResumeBtnClicked2();
+    void goHome();
+    void Restart();
+    void ResumeBtnClicked1();
+    void setTouchOn();
+    void funHintPopup();
+    void funBombGet(float dt);
+    void informativePopup();
+    void informativePopup1();
+    void rotateNodeToPoint(engine::Node* node, engine::Vec2 point);
+    void rotateNodeToPoint1(engine::Node* node, engine::Vec2 point);
+    float getCurrentAngle(engine::Node* node);
+    float getAngleDifference(float angle1, float angle2);
+    float getAngleOfTwoVectors(engine::Vec2 from, engine::Vec2 to);
+
+    // Behaviours reached from the touch chain and the frame update.
+    void cast();
+    void wrongTapFeedback();
+    void startRewardedVideo();
+    void bombButtonTouched();
+    void throwBomb();
+    void bombBlastTest();
+    void throwNet();
+    void hookRules(int smallFishLimit);
+    void catchCountRules();
+    void netRules();
+    void reelIn();
+    void landFish(int i);
+    void releaseObject(engine::Sprite* object, engine::Label* label, engine::Sprite* icon, int scoreChange,
+                       const char* labelText);
+    void scoreChange(int change);
+    void labelPop(engine::Label* label, engine::Vec2 at);
+    void reenterSmallFish(int i);
+    void endLevel();
+    engine::Vec2 hookHome() const;
+    engine::Vec2 releasePoint() const;
+    int scoreTarget() const;
+
+    // Members, in declaration order.
+    int timeLeft = 0;
+    int score = 0;
+    int castCatches = 0;
+    int setting = 0;
+    int savedLevel = 0;
+    int laneCount = 0;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* rope = nullptr;
+    engine::Sprite* rod = nullptr;
+    engine::Sprite* flyingHook = nullptr;
+    engine::Sprite* backButton = nullptr;
+    engine::Sprite* wave = nullptr;
+    engine::Sprite* boat = nullptr;
+    engine::Sprite* splash = nullptr;
+    std::array<engine::Sprite*, 20> bubbles{};
+    std::array<engine::Sprite*, 4> junk{};
+    std::array<engine::Sprite*, 4> netJunkIcons{};
+    std::array<engine::Sprite*, 4> junkIcons{};
+    std::array<engine::Sprite*, 8> smallFish{};
+    std::array<engine::Sprite*, 6> bigFish{};
+    std::array<engine::Sprite*, 8> netFishIcons{};
+    std::array<engine::Sprite*, 6> netBigFishIcons{};
+    std::array<engine::Sprite*, 9> hudButtons{};  // [4] is the bomb button
+    engine::Sprite* targetFrame = nullptr;
+    engine::Sprite* targetIcon = nullptr;
+    engine::Sprite* thrownNet = nullptr;
+    engine::Sprite* openNet = nullptr;
+    engine::Sprite* bombBlast = nullptr;
+    engine::Sprite* rodHook = nullptr;
+    std::array<engine::Sprite*, 8> fishIcons{};
+    std::array<engine::Sprite*, 6> bigFishIcons{};
+    std::array<engine::Sprite*, 2> edgeMarks{};
+    engine::Sprite* heroBack = nullptr;
+    engine::Sprite* heroUp = nullptr;
+    engine::Sprite* bombSprite = nullptr;
+    engine::Sprite* tapZone = nullptr;
+    engine::Sprite* bombHint = nullptr;
+    engine::Sprite* videoButton = nullptr;
+    std::shared_ptr<engine::Animation> splashAnimation;
+    std::array<std::shared_ptr<engine::Animation>, 8> fishAnimations{};
+    std::array<std::shared_ptr<engine::Animation>, 3> bigFishAnimations{};
+    engine::Action* splashAnimate = nullptr;
+    std::array<engine::Action*, 8> fishAnimates{};
+    std::array<engine::Action*, 3> bigFishAnimates{};
+    engine::Label* bombLabel = nullptr;
+    engine::Label* timerLabel = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* totalScoreLabel = nullptr;
+    std::array<engine::Label*, 8> fishLabels{};
+    std::array<engine::Label*, 6> bigFishLabels{};
+    std::array<engine::Label*, 4> junkLabels{};
+    engine::Label* targetLabel = nullptr;
+    std::array<engine::Vec2, 20> lanePoints{};
+    std::array<engine::Vec2, 4> leftSpawns{};
+    std::array<engine::Vec2, 4> rightSpawns{};
+    engine::ParticleSystem* starBurst = nullptr;
+    engine::ParticleSystem* bombSmoke = nullptr;
+    engine::ParticleSystem* rain = nullptr;
+    engine::MenuItemImage* okButton = nullptr;
+    std::array<engine::Sprite*, 4> lockButtons{};
+    bool bombArmed = false;
+    std::array<int, 20> laneOrder{};
+    std::array<int, 8> targetOrder{};
+    int loopIndex = 0;
+    int innerIndex = 0;
+    int targetCursor = 0;
+    int castTarget = 0;
+    int frameIndex = 0;
+    int targetsLeft = 0;
+    bool redraw = false;
+    engine::Node* rewardPanel = nullptr;
+    engine::Node* pausePanel = nullptr;
+    engine::MenuItemImage* popupShade = nullptr;
+    engine::MenuItemImage* popupItem1 = nullptr;
+    engine::MenuItemImage* popupItem2 = nullptr;
+    engine::MenuItemImage* popupItem3 = nullptr;
+    engine::Menu* popupMenu = nullptr;
+    engine::Menu* popupShadeMenu = nullptr;
+    float angleToPoint = 0.f;
+    float currentAngle = 0.f;
+    float angleDelta = 0.f;
+    float aimAngle = 0.f;
+    float normalizedRotation = 0.f;
+    float aimDeltaX = 0.f;
+    float aimDeltaY = 0.f;
+
+    engine::Sprite* bombButton() const { return hudButtons[4]; }
+};
