@@ -12,6 +12,8 @@ class HeadlessAssets : public AssetSource {
 public:
     explicit HeadlessAssets(std::string folder);
     ~HeadlessAssets() override;
+    HeadlessAssets(const HeadlessAssets&) = delete;
+    HeadlessAssets& operator=(const HeadlessAssets&) = delete;
     std::string path(const std::string& file) const override;
     Size pictureSize(const std::string& file) override;
     Size textSize(const std::string& fontFile, float fontSize, const std::string& text) override;
