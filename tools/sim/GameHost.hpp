@@ -16,7 +16,6 @@ struct GameHostOptions {
     std::uint32_t seed = 1;   // seeded randomness
     bool adsAuto = false;     // the simulated ad service answers by itself
     std::string configFile;   // optional "key = value" configuration
-    std::vector<std::string> configErrors;  // filled with refused configuration values
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
@@ -76,9 +75,12 @@ public:
     RecordingHostActivity& host() { return *m_host; }
     engine::RandomSource& random() { return *m_random; }
     const std::string& assetFolder() const { return m_assetsFolder; }
+    /// Refused configuration values, one message each.
+    const std::vector<std::string>& configErrors() const { return m_configErrors; }
 
 private:
     std::string m_assetsFolder;
+    std::vector<std::string> m_configErrors;
     std::unique_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;

@@ -1,0 +1,170 @@
+#include "tools/sim/GameHost.hpp"
+
+#include <cmath>
+#include <filesystem>
+
+#include "ads/Outside.hpp"
+#include "app/AppDelegate.hpp"
+#include "app/Config.hpp"
+#include "app/GameState.hpp"
+#include "app/Launch.hpp"
+#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/SqliteSettingsStore.hpp"
+#include "play/LevelRules.hpp"
+#include "play/PlayArea.hpp"
+#include "screens/LevelComplete.hpp"
+#include "screens/LevelScene.hpp"
+#include "screens/LoadingScreen.hpp"
+#include "screens/MainScreen.hpp"
+
+#ifndef BW_DEFAULT_ASSET_DIR
+#define BW_DEFAULT_ASSET_DIR "assets"
+#endif
+
+using namespace engine;
+
+GameHost::GameHost(GameHostOptions options) {
+    m_assetsFolder = options.assets.empty() ? std::string(BW_DEFAULT_ASSET_DIR) : options.assets;
+    if (options.dataDir.empty()) {
+        m_settings = std::make_unique<MemorySettingsStore>();
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        m_settings = std::make_unique<SqliteSettingsStore>(options.dataDir + "/settings.sqlite");
+    }
+    m_audio = std::make_unique<RecordingAudio>();
+    m_urls = std::make_unique<RecordingUrlOpener>();
+    m_random = std::make_unique<SeededRandomSource>(options.seed);
+    m_assets = std::make_unique<HeadlessAssets>(m_assetsFolder);
+    m_ads = std::make_unique<RecordingAdService>();
+    m_push = std::make_unique<RecordingPushService>();
+
+    GameConfig config = GameConfig::defaults();
+    if (!options.configFile.empty()) config = GameConfig::load(options.configFile, m_configErrors);
+    GameConfig::current() = config;
+    m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
+
+    Services services;
+    services.settings = m_settings.get();
+    services.audio = m_audio.get();
+    services.urls = m_urls.get();
+    services.random = m_random.get();
+    services.assets = m_assets.get();
+    OutsideServices out;
+    out.ads = m_ads.get();
+    out.push = m_push.get();
+    out.host = m_host.get();
+    launchGame(services, out);
+}
+
+GameHost::~GameHost() {
+    m_settings->flush();
+    nativeShutdown();
+    Director::getInstance()->reset(Services{});
+    outside() = OutsideServices{};
+}
+
+void GameHost::frames(int n) {
+    Director* d = Director::getInstance();
+    for (int i = 0; i < n; ++i) d->mainLoop(kFrame, nullptr);
+}
+
+void GameHost::wait(double seconds) {
+    const int n = static_cast<int>(std::ceil(seconds / kFrame - 1e-6));
+    frames(n);
+}
+
+namespace {
+Vec2 toView(float x, float y) { return Director::getInstance()->convertToUI({x, y}); }
+}  // namespace
+
+void GameHost::down(float x, float y) {
+    Director::getInstance()->queueTouch(EventDispatcher::Phase::Began, toView(x, y));
+}
+
+void GameHost::move(float x, float y) {
+    Director::getInstance()->queueTouch(EventDispatcher::Phase::Moved, toView(x, y));
+}
+
+void GameHost::up(float x, float y) {
+    Director::getInstance()->queueTouch(EventDispatcher::Phase::Ended, toView(x, y));
+}
+
+void GameHost::tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+}
+
+void GameHost::tapAndStep(float x, float y) {
+    tap(x, y);
+    frames(1);
+}
+
+void GameHost::keyReleased(int code) { Director::getInstance()->queueKeyReleased(code); }
+
+void GameHost::background() {
+    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+}
+
+void GameHost::foreground() {
+    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+}
+
+Node* GameHost::screen() const {
+    Scene* scene = Director::getInstance()->getCurrentScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    for (Node* child : scene->getChildren()) {
+        if (dynamic_cast<Layer*>(child)) return child;
+    }
+    return scene->getChildren().front();
+}
+
+std::string GameHost::screenName() const {
+    Node* s = screen();
+    return s ? s->typeName() : std::string();
+}
+
+Node* GameHost::find(const std::string& name) const {
+    Scene* scene = Director::getInstance()->getCurrentScene();
+    return scene ? scene->findByName(name) : nullptr;
+}
+
+Rect GameHost::worldBox(const Node* node) const {
+    const Rect local(0, 0, node->getContentSize().width, node->getContentSize().height);
+    return node->getNodeToWorldTransform().applyToRect(local);
+}
+
+Vec2 GameHost::centreOf(const Node* node) const {
+    const Rect r = worldBox(node);
+    return {r.getMidX(), r.getMidY()};
+}
+
+bool GameHost::gotoScreen(const std::string& screenName, int level) {
+    Director* d = Director::getInstance();
+    if (screenName == "main") {
+        d->replaceScene(MainScreen::createScene());
+    } else if (screenName == "levels") {
+        d->replaceScene(LevelScene::createScene());
+    } else if (screenName == "loading") {
+        if (level >= 0) {
+            if (level > 49) return false;
+            whichLevel = level;
+        }
+        d->replaceScene(LoadingScreen::createScene());
+    } else if (screenName == "play") {
+        if (level > 49) return false;
+        if (level >= 0) whichLevel = level;
+        d->replaceScene(PlayArea::createScene());
+    } else if (screenName == "complete") {
+        if (level > 49) return false;
+        if (level >= 0) whichLevel = level;
+        viewType = levelRule(whichLevel).viewType;
+        d->replaceScene(LevelComplete::createScene());
+    } else {
+        return false;
+    }
+    frames(1);
+    return true;
+}
+
+SettingsStore& GameHost::settings() { return *m_settings; }

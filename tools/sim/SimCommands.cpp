@@ -1,0 +1,242 @@
+#include "tools/sim/SimCommands.hpp"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "app/GameState.hpp"
+#include "play/PlayArea.hpp"
+
+#ifdef BW_HAVE_SHOT
+#include "engine/backends/sdl/Offscreen.hpp"
+#endif
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+json error(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+
+json ok() { return {{"ok", true}}; }
+
+// Finite floats only: positions parked far away stay numbers, NaN becomes null.
+json num(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool parseInt(const std::string& s, long long& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string pictureOf(const Node* node) {
+    if (auto* s = dynamic_cast<const Sprite*>(node)) return s->getPictureFile();
+    if (auto* m = dynamic_cast<const MenuItemImage*>(node)) return m->getPictureFile();
+    return {};
+}
+
+}  // namespace
+
+json describeNode(const GameHost& host, const Node* node, bool deep) {
+    json j;
+    j["name"] = node->getName();
+    j["type"] = node->typeName();
+    if (auto* label = dynamic_cast<const Label*>(node)) {
+        j["text"] = label->getString();
+    } else {
+        const std::string picture = pictureOf(node);
+        if (!picture.empty()) j["picture"] = picture;
+    }
+    j["x"] = num(node->getPositionX());
+    j["y"] = num(node->getPositionY());
+    j["scaleX"] = num(node->getScaleX());
+    j["scaleY"] = num(node->getScaleY());
+    j["rotation"] = num(node->getRotation());
+    j["anchorX"] = num(node->getAnchorPoint().x);
+    j["anchorY"] = num(node->getAnchorPoint().y);
+    j["width"] = num(node->getContentSize().width);
+    j["height"] = num(node->getContentSize().height);
+    j["visible"] = node->isVisible();
+    j["opacity"] = static_cast<int>(node->getOpacity());
+    j["z"] = node->getLocalZOrder();
+    j["tag"] = node->getTag();
+    if (auto* s = dynamic_cast<const Sprite*>(node)) {
+        j["flippedX"] = s->isFlippedX();
+    } else {
+        j["flippedX"] = false;
+    }
+    j["actions"] = node->getNumberOfRunningActions();
+    const Rect box = host.worldBox(node);
+    j["box"] = {num(box.origin.x), num(box.origin.y), num(box.size.width), num(box.size.height)};
+    if (deep) {
+        json children = json::array();
+        for (const Node* child : node->getChildren()) children.push_back(describeNode(host, child, true));
+        j["children"] = children;
+    }
+    return j;
+}
+
+json describeState(GameHost& host) {
+    json j;
+    j["whichLevel"] = whichLevel;
+    j["viewType"] = viewType;
+    j["SCORE"] = SCORE;
+    j["totalStar"] = totalStar;
+    j["location"] = {num(location.x), num(location.y)};
+    j["Scale_XY"] = Scale_XY;
+    j["isIphone"] = isIphone;
+    j["MUSIC"] = MUSIC;
+    j["flgAds"] = flgAds;
+    j["isVideoRunning"] = isVideoRunning;
+    j["isMain_ScreenMG"] = isMain_ScreenMG;
+    j["FullAdsCNT"] = FullAdsCNT;
+    j["isTotalGames"] = isTotalGames;
+    j["dispatcherEnabled"] = Director::getInstance()->getEventDispatcher().isEnabled();
+    j["screen"] = host.screenName();
+    if (auto* play = host.screenAs<PlayArea>()) {
+        json p;
+        p["timeLeft"] = play->timeLeft;
+        p["score"] = play->score;
+        p["castCatches"] = play->castCatches;
+        p["targetsLeft"] = play->targetsLeft;
+        p["targetCursor"] = play->targetCursor;
+        p["castTarget"] = play->castTarget;
+        p["bombArmed"] = play->bombArmed;
+        p["savedLevel"] = play->savedLevel;
+        p["setting"] = play->setting;
+        json order = json::array();
+        for (int v : play->targetOrder) order.push_back(v);
+        p["targetOrder"] = order;
+        j["play"] = p;
+    }
+    j["ads"] = host.ads().calls();
+    j["push"] = host.push().calls();
+    j["host"] = host.host().calls();
+    return j;
+}
+
+std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return error("empty command").dump();
+    const std::string& cmd = words[0];
+    const std::size_t args = words.size() - 1;
+    Director* director = Director::getInstance();
+
+    auto point = [&](float& x, float& y) {
+        return args == 2 && parseFloat(words[1], x) && parseFloat(words[2], y);
+    };
+
+    if (cmd == "frames") {
+        long long n = 0;
+        if (args != 1 || !parseInt(words[1], n) || n < 0 || n > 10000000) return error("usage: frames N (N >= 0)").dump();
+        host.frames(static_cast<int>(n));
+        return json{{"ok", true}, {"time", director->getTotalTime()}}.dump();
+    }
+    if (cmd == "wait") {
+        float s = 0;
+        if (args != 1 || !parseFloat(words[1], s) || s < 0 || s > 100000) return error("usage: wait SECONDS (>= 0)").dump();
+        host.wait(s);
+        return json{{"ok", true}, {"time", director->getTotalTime()}}.dump();
+    }
+    if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+        float x = 0, y = 0;
+        if (!point(x, y)) return error("usage: " + cmd + " X Y").dump();
+        if (cmd == "tap") host.tap(x, y);
+        if (cmd == "down") host.down(x, y);
+        if (cmd == "move") host.move(x, y);
+        if (cmd == "up") host.up(x, y);
+        return ok().dump();
+    }
+    if (cmd == "key") {
+        if (args != 1) return error("usage: key back | key N").dump();
+        long long code = 0;
+        if (words[1] == "back") {
+            code = 6;
+        } else if (!parseInt(words[1], code) || code < 0 || code > 100000) {
+            return error("usage: key back | key N").dump();
+        }
+        host.keyReleased(static_cast<int>(code));
+        return ok().dump();
+    }
+    if (cmd == "background" || cmd == "foreground") {
+        if (args != 0) return error("usage: " + cmd).dump();
+        if (cmd == "background") host.background(); else host.foreground();
+        return ok().dump();
+    }
+    if (cmd == "scene") {
+        json j;
+        j["scene"] = host.screenName();
+        j["transition"] = director->isInTransition();
+        j["paused"] = director->isPaused();
+        j["time"] = director->getTotalTime();
+        return j.dump();
+    }
+    if (cmd == "tree" || cmd == "node") {
+        if (cmd == "tree" && args == 0) {
+            Scene* scene = director->getCurrentScene();
+            if (!scene) return error("no running scene").dump();
+            return describeNode(host, scene, true).dump();
+        }
+        if (args != 1) return error("usage: " + cmd + (cmd == "tree" ? " [NAME]" : " NAME")).dump();
+        Node* node = host.find(words[1]);
+        if (!node) return error("no node named " + words[1]).dump();
+        return describeNode(host, node, cmd == "tree").dump();
+    }
+    if (cmd == "state") return describeState(host).dump();
+    if (cmd == "settings") {
+        json j = json::object();
+        for (const auto& [key, value] : host.settings().dump()) {
+            long long n = 0;
+            if (value == "true") j[key] = true;
+            else if (value == "false") j[key] = false;
+            else if (parseInt(value, n)) j[key] = n;
+            else j[key] = value;
+        }
+        return j.dump();
+    }
+    if (cmd == "sounds") return json{{"sounds", host.audio().takeCalls()}}.dump();
+    if (cmd == "urls") return json{{"urls", host.urls().takeOpened()}}.dump();
+    if (cmd == "goto") {
+        if (args < 1 || args > 2) return error("usage: goto main|levels|loading|play|complete [LEVEL]").dump();
+        long long level = -1;
+        if (args == 2 && (!parseInt(words[2], level) || level < 0 || level > 49)) {
+            return error("level must be 0 to 49").dump();
+        }
+        if (!host.gotoScreen(words[1], static_cast<int>(level))) return error("unknown screen " + words[1]).dump();
+        return json{{"ok", true}, {"scene", host.screenName()}}.dump();
+    }
+    if (cmd == "shot") {
+        if (args != 1) return error("usage: shot FILE").dump();
+#ifdef BW_HAVE_SHOT
+        if (!renderFrameToPng(words[1], 1024, 768)) return error("could not write " + words[1]).dump();
+        return json{{"ok", true}, {"file", words[1]}}.dump();
+#else
+        return error("shot needs the SDL renderer, which this build lacks").dump();
+#endif
+    }
+    if (cmd == "quit") {
+        host.settings().flush();
+        quit = true;
+        return ok().dump();
+    }
+    return error("unknown command " + cmd).dump();
+}
