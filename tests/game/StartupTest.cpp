@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/Config.hpp"
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "tools/sim/GameHost.hpp"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("bw-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    GameHostOptions options() const {
+        GameHostOptions o;
+        o.dataDir = m_dir.string();
+        return o;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(StartupTest, FreshInstallWritesExactlyTheDefaults) {
+    GameHost host(options());
+    const auto stored = host.settings().dump();
+
+    std::map<std::string, std::string> expected = {
+        {"FirstTimeLaunch", "true"}, {"ANDROID", "true"}, {"globleBomb", "3"}, {"globleFlgBomb", "false"}};
+    for (int i = 0; i < 4; ++i) expected["globleFlgLock_" + std::to_string(i)] = "false";
+    for (int i = 0; i < 50; ++i) {
+        expected["globleStar_" + std::to_string(i)] = "0";
+        expected["globleFlgBomb_" + std::to_string(i)] = "false";
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(host.settings().has("globleScore"));
+}
+
+TEST_F(StartupTest, SecondLaunchChangesNothing) {
+    std::map<std::string, std::string> first;
+    {
+        GameHost host(options());
+        host.settings().setInt("globleStar_7", 2);
+        host.settings().setInt("globleBomb", 1);
+        host.settings().flush();
+        first = host.settings().dump();
+    }
+    GameHost again(options());
+    EXPECT_EQ(again.settings().dump(), first);
+}
+
+TEST_F(StartupTest, LosingOnlyTheFirstLaunchFlagResetsBombsAndStarsButNotTheScore) {
+    {
+        GameHost host(options());
+        host.settings().setInt("globleStar_3", 3);
+        host.settings().setInt("globleBomb", 9);
+        host.settings().setInt("globleScore", 1234);
+        host.settings().remove("FirstTimeLaunch");
+        host.settings().flush();
+    }
+    GameHost again(options());
+    EXPECT_TRUE(again.settings().getBool("FirstTimeLaunch"));
+    EXPECT_EQ(again.settings().getInt("globleBomb"), 3);
+    EXPECT_EQ(again.settings().getInt("globleStar_3"), 0);
+    EXPECT_EQ(again.settings().getInt("globleScore"), 1234);
+}
+
+TEST_F(StartupTest, LaunchCallsTheOutsideServicesInOrderAndSetsTheLayout) {
+    GameHost host(options());
+    EXPECT_EQ(host.push().calls().front(), "start");
+    const std::vector<std::string> expectedAds = {"init", "cache home", "cache gameover", "cache rewarded"};
+    ASSERT_GE(host.ads().calls().size(), expectedAds.size());
+    EXPECT_EQ(std::vector<std::string>(host.ads().calls().begin(), host.ads().calls().begin() + 4), expectedAds);
+
+    const auto& sounds = host.audio().calls();
+    ASSERT_GE(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0], "playBackgroundMusic bg_sound.mp3 loop=1");
+    EXPECT_EQ(sounds[1], "setBackgroundMusicVolume 1");
+
+    EXPECT_TRUE(isIphone);
+    EXPECT_FLOAT_EQ(Scale_XY, 0.8f);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_EQ(win, engine::Size(1024, 768));
+    EXPECT_EQ(unitX(), 1.f);
+    EXPECT_EQ(unitY(), 1.f);
+    EXPECT_EQ(uniformScale(), 1.f);
+    EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
+}
+
+TEST_F(StartupTest, DesignSizeHoldsWhateverTheWindowShape) {
+    GameHost host(options());
+    auto* d = engine::Director::getInstance();
+    d->setFrameSize(2400, 1080);
+    EXPECT_EQ(d->getWinSize(), engine::Size(1024, 768));
+    // exact fit: the view's top-left pixel is the design's top-left corner, per axis
+    const engine::Vec2 gl = d->convertToGL({1200, 540});
+    EXPECT_FLOAT_EQ(gl.x, 512.f);
+    EXPECT_FLOAT_EQ(gl.y, 384.f);
+}
+
+TEST_F(StartupTest, BackgroundStopsTheFrameLoopAndForegroundResumesIt) {
+    GameHost host(options());
+    auto* d = engine::Director::getInstance();
+    host.frames(3);
+    const double before = d->getTotalTime();
+    host.background();
+    host.frames(30);
+    EXPECT_DOUBLE_EQ(d->getTotalTime(), before);
+    host.foreground();
+    host.frames(1);
+    EXPECT_GT(d->getTotalTime(), before);
+    for (const std::string& call : host.audio().calls()) {
+        EXPECT_EQ(call.find("stopBackgroundMusic"), std::string::npos);
+    }
+}
+
+TEST(ConfigTest, BadValuesAreRefusedByKeyAndKeepTheirDefaults) {
+    std::vector<std::string> errors;
+    const GameConfig c = GameConfig::parse(
+        "store_link_2 = https://example.org/game\n"
+        "store_link_3 = javascript:alert(1)\n"
+        "placement_home = ho me\n"
+        "colour = blue\n",
+        errors);
+    EXPECT_EQ(c.storeLink2, "https://example.org/game");
+    EXPECT_EQ(c.storeLink3, GameConfig::defaults().storeLink3);
+    EXPECT_EQ(c.placementHome, "home");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("store_link_3"), std::string::npos);
+    EXPECT_NE(errors[1].find("placement_home"), std::string::npos);
+    EXPECT_NE(errors[2].find("colour"), std::string::npos);
+}
+
+}  // namespace
