@@ -1,1 +1,2 @@
 list(APPEND BW_GAME_SOURCES)
+list(APPEND BW_GAME_SOURCES play/PlayAreaBombs.cpp play/PlayAreaCatchCount.cpp play/PlayAreaNet.cpp)
