@@ -1,0 +1,262 @@
+#include "engine/backends/sdl/SdlRenderer.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nodes/Label.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+
+namespace engine {
+
+namespace {
+
+// label textures not drawn for this many frames are dropped
+constexpr unsigned long long kLabelKeepFrames = 3;
+constexpr int kDotSize = 32;
+constexpr float kPi = 3.14159265358979f;
+
+std::uint8_t toByte(float unit) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(target), m_assets(assets) {
+    m_ttfStarted = TTF_Init() == 0;
+    if (m_target) SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& entry : m_labels) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : m_pictures) {
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    }
+    if (m_dot) SDL_DestroyTexture(m_dot);
+    for (auto& entry : m_fonts) {
+        if (entry.second) TTF_CloseFont(entry.second);
+    }
+    if (m_ttfStarted) TTF_Quit();
+}
+
+void SdlRenderer::beginFrame(Size designSize) {
+    ++m_frame;
+    SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
+    const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
+    m_designHeight = designSize.height > 0.f ? designSize.height : 1.f;
+    m_scaleX = static_cast<float>(m_outWidth) / designWidth;
+    m_scaleY = static_cast<float>(m_outHeight) / m_designHeight;
+    m_clips.clear();
+    m_clipEmpty = false;
+    SDL_RenderSetClipRect(m_target, nullptr);
+    SDL_SetRenderDrawBlendMode(m_target, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::endFrame() {
+    if (!m_clips.empty()) {
+        m_clips.clear();
+        applyClip();
+    }
+    for (auto it = m_labels.begin(); it != m_labels.end();) {
+        if (m_frame - it->second.lastUsed > kLabelKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = m_labels.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
+    return {design.x * m_scaleX, (m_designHeight - design.y) * m_scaleY};
+}
+
+SDL_Texture* SdlRenderer::picture(const std::string& file) {
+    auto found = m_pictures.find(file);
+    if (found != m_pictures.end()) return found->second;
+    SDL_Texture* texture = nullptr;
+    if (!file.empty()) {
+        if (SDL_Surface* surface = IMG_Load(m_assets.path(file).c_str())) {
+            texture = SDL_CreateTextureFromSurface(m_target, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    // a failed load is remembered too: it is not retried every frame
+    m_pictures.emplace(file, texture);
+    return texture;
+}
+
+SDL_Texture* SdlRenderer::softDot() {
+    if (m_dot) return m_dot;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const float radius = kDotSize * 0.5f;
+    for (int y = 0; y < kDotSize; ++y) {
+        for (int x = 0; x < kDotSize; ++x) {
+            const float dx = (x + 0.5f - radius) / radius;
+            const float dy = (y + 0.5f - radius) / radius;
+            const float fall = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
+            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = toByte(fall * fall * (3.f - 2.f * fall));
+        }
+    }
+    m_dot = SDL_CreateTextureFromSurface(m_target, surface);
+    SDL_FreeSurface(surface);
+    return m_dot;
+}
+
+TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
+    const auto key = std::make_pair(file, pixelSize);
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end()) return found->second;
+    TTF_Font* opened = m_ttfStarted ? TTF_OpenFont(m_assets.path(file).c_str(), pixelSize) : nullptr;
+    m_fonts.emplace(key, opened);
+    return opened;
+}
+
+void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color,
+                       float u0, float u1) {
+    if (m_clipEmpty || size.width == 0.f || size.height == 0.f) return;
+    // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
+    const Vec2 corners[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
+    const SDL_FPoint uv[4] = {{u0, 1.f}, {u1, 1.f}, {u1, 0.f}, {u0, 0.f}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = toPixels(world.apply(corners[i]));
+        vertices[i].color = color;
+        vertices[i].tex_coord = uv[i];
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_target, texture, vertices, 4, kIndices, 6);
+}
+
+void SdlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world, Color3 color,
+                              std::uint8_t opacity, bool flipX) {
+    if (opacity == 0) return;
+    SDL_Texture* texture = picture(file);
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_Color tint{color.r, color.g, color.b, opacity};
+    if (flipX) {
+        quad(texture, size, world, tint, 1.f, 0.f);
+    } else {
+        quad(texture, size, world, tint, 0.f, 1.f);
+    }
+}
+
+void SdlRenderer::drawRect(Size size, const AffineTransform& world, Color4 color) {
+    if (color.a == 0) return;
+    SDL_SetRenderDrawBlendMode(m_target, SDL_BLENDMODE_BLEND);
+    quad(nullptr, size, world, SDL_Color{color.r, color.g, color.b, color.a}, 0.f, 1.f);
+}
+
+void SdlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
+    const Size size = label.getContentSize();
+    if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
+        return;
+    // rendered at the output's resolution so that stretched windows keep sharp text
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(label.getFontSize() * std::max(m_scaleX, m_scaleY))));
+    LabelEntry& entry = m_labels[&label];
+    // the text is compared too: another label may later live at the same address
+    if (!entry.built || entry.revision != label.getRevision() || entry.pixelSize != pixelSize ||
+        entry.text != label.getString() || entry.font != label.getFontFile()) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        entry.built = true;
+        entry.revision = label.getRevision();
+        entry.text = label.getString();
+        entry.font = label.getFontFile();
+        entry.pixelSize = pixelSize;
+        if (TTF_Font* f = font(label.getFontFile(), pixelSize)) {
+            if (SDL_Surface* surface =
+                    TTF_RenderUTF8_Blended(f, entry.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                entry.texture = SDL_CreateTextureFromSurface(m_target, surface);
+                SDL_FreeSurface(surface);
+                ++m_labelRenders;
+            }
+        }
+    }
+    entry.lastUsed = m_frame;
+    if (!entry.texture) return;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    const Color3 color = label.getColor();
+    quad(entry.texture, size, world, SDL_Color{color.r, color.g, color.b, label.getOpacity()}, 0.f, 1.f);
+}
+
+void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* particles, std::size_t count,
+                                const AffineTransform& world, std::uint8_t opacity) {
+    if (count == 0 || opacity == 0 || m_clipEmpty) return;
+    SDL_Texture* texture = config.texture.empty() ? softDot() : picture(config.texture);
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, config.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    m_vertices.clear();
+    m_indices.clear();
+    m_vertices.reserve(count * 4);
+    m_indices.reserve(count * 6);
+    const float fade = opacity / 255.f;
+    static const SDL_FPoint kUv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+    static const float kCornerX[4] = {-1.f, 1.f, 1.f, -1.f};
+    static const float kCornerY[4] = {-1.f, -1.f, 1.f, 1.f};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Particle& p = particles[i];
+        if (p.size <= 0.f) continue;
+        const float half = p.size * 0.5f;
+        // spin is clockwise, like node rotation
+        const float radians = -p.spin * kPi / 180.f;
+        const float cs = std::cos(radians) * half;
+        const float sn = std::sin(radians) * half;
+        const SDL_Color color{toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
+                              toByte(p.color[3] * fade)};
+        if (color.a == 0) continue;
+        const int base = static_cast<int>(m_vertices.size());
+        for (int c = 0; c < 4; ++c) {
+            const Vec2 local{p.pos.x + kCornerX[c] * cs - kCornerY[c] * sn,
+                             p.pos.y + kCornerX[c] * sn + kCornerY[c] * cs};
+            m_vertices.push_back(SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]});
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+    }
+    if (m_indices.empty()) return;
+    SDL_RenderGeometry(m_target, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                       m_indices.data(), static_cast<int>(m_indices.size()));
+}
+
+void SdlRenderer::pushClip(const Rect& windowRect) {
+    const int x0 = static_cast<int>(std::floor(windowRect.getMinX() * m_scaleX));
+    const int x1 = static_cast<int>(std::ceil(windowRect.getMaxX() * m_scaleX));
+    const int y0 = static_cast<int>(std::floor((m_designHeight - windowRect.getMaxY()) * m_scaleY));
+    const int y1 = static_cast<int>(std::ceil((m_designHeight - windowRect.getMinY()) * m_scaleY));
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!m_clips.empty()) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&rect, &m_clips.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
+        rect = both;
+    }
+    m_clips.push_back(rect);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (m_clips.empty()) return;
+    m_clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (m_clips.empty()) {
+        m_clipEmpty = false;
+        SDL_RenderSetClipRect(m_target, nullptr);
+        return;
+    }
+    const SDL_Rect& rect = m_clips.back();
+    // SDL takes an empty clip rectangle as "no clipping": such a clip skips drawing instead
+    m_clipEmpty = rect.w <= 0 || rect.h <= 0;
+    if (!m_clipEmpty) SDL_RenderSetClipRect(m_target, &rect);
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/Renderer.hpp"
+#include "engine/services/AssetSource.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// Draws the scene graph on an SDL_Renderer (a window's or a software one on a surface).
+/// Every quad goes through the node's full world transform, so any affine transform draws
+/// correctly. Design points map to output pixels per axis (exact fit): x·outW/designW,
+/// (designH − y)·outH/designH.
+///
+/// Pictures are loaded once per file name and shared; a picture that cannot be loaded draws
+/// nothing. Labels are rendered white with SDL2_ttf and tinted at draw time; their textures
+/// are cached per label and rebuilt only when its revision changes. Non-copyable.
+class SdlRenderer : public Renderer {
+public:
+    /// `target` and `assets` are not owned and must outlive the renderer.
+    SdlRenderer(SDL_Renderer* target, AssetSource& assets);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Starts a frame: reads the output's pixel size; `designSize` is the window size in
+    /// design points (Director::getWinSize()). Does not clear.
+    void beginFrame(Size designSize);
+    /// Ends a frame: drops any clip left and label textures unused for a few frames.
+    void endFrame();
+
+    void drawPicture(const std::string& picture, Size size, const AffineTransform& world, Color3 color,
+                     std::uint8_t opacity, bool flipX) override;
+    void drawRect(Size size, const AffineTransform& world, Color4 color) override;
+    void drawLabel(const Label& label, const AffineTransform& world) override;
+    void drawParticles(const ParticleConfig& config, const Particle* particles, std::size_t count,
+                       const AffineTransform& world, std::uint8_t opacity) override;
+    void pushClip(const Rect& windowRect) override;
+    void popClip() override;
+
+    /// Label textures rendered since construction (each text, size or font change is one).
+    unsigned long long labelRenders() const { return m_labelRenders; }
+    SDL_Renderer* target() const { return m_target; }
+
+private:
+    struct LabelEntry {
+        SDL_Texture* texture = nullptr;
+        bool built = false;
+        unsigned revision = 0;
+        std::string text;
+        std::string font;
+        int pixelSize = 0;
+        unsigned long long lastUsed = 0;
+    };
+
+    SDL_Texture* picture(const std::string& file);
+    SDL_Texture* softDot();
+    TTF_Font* font(const std::string& file, int pixelSize);
+    SDL_FPoint toPixels(Vec2 design) const;
+    void quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color, float u0,
+              float u1);
+    void applyClip();
+
+    SDL_Renderer* m_target;
+    AssetSource& m_assets;
+    bool m_ttfStarted = false;
+    float m_scaleX = 1.f;
+    float m_scaleY = 1.f;
+    float m_designHeight = 768.f;
+    int m_outWidth = 0;
+    int m_outHeight = 0;
+    unsigned long long m_frame = 0;
+    unsigned long long m_labelRenders = 0;
+
+    std::unordered_map<std::string, SDL_Texture*> m_pictures;
+    SDL_Texture* m_dot = nullptr;
+    std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
+    std::unordered_map<const Label*, LabelEntry> m_labels;
+
+    std::vector<SDL_Rect> m_clips;
+    bool m_clipEmpty = false;
+
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/backends/sdl/SdlWindow.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Director.hpp"
+
+namespace engine {
+
+namespace {
+
+// the frame loop catches up at most this many steps at once, then lets the clock go
+constexpr int kMaxCatchUpSteps = 4;
+constexpr int kBackKey = 6;
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const std::string& title, int width, int height, AssetSource& assets) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m_error = SDL_GetError();
+        return;
+    }
+    m_videoStarted = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        m_error = SDL_GetError();
+        return;
+    }
+    m_target = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_target) m_target = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_target) {
+        m_error = SDL_GetError();
+        return;
+    }
+    m_renderer = std::make_unique<SdlRenderer>(m_target, assets);
+}
+
+SdlWindow::~SdlWindow() {
+    m_renderer.reset();
+    if (m_target) SDL_DestroyRenderer(m_target);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlWindow::pixelWidth() const {
+    int w = 0, h = 0;
+    if (m_target) SDL_GetRendererOutputSize(m_target, &w, &h);
+    return w;
+}
+
+int SdlWindow::pixelHeight() const {
+    int w = 0, h = 0;
+    if (m_target) SDL_GetRendererOutputSize(m_target, &w, &h);
+    return h;
+}
+
+void SdlWindow::followPixelSize() {
+    const int w = pixelWidth();
+    const int h = pixelHeight();
+    if (w > 0 && h > 0) Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 SdlWindow::toViewPixels(int x, int y) const {
+    // mouse positions are in screen coordinates; a high-density drawable has more pixels
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    const float fx = windowW > 0 ? static_cast<float>(pixelWidth()) / windowW : 1.f;
+    const float fy = windowH > 0 ? static_cast<float>(pixelHeight()) / windowH : 1.f;
+    return {x * fx, y * fy};
+}
+
+void SdlWindow::setBackground(bool background, const Hooks& hooks) {
+    if (background == m_background) return;
+    m_background = background;
+    if (background) {
+        m_touching = false;
+        if (hooks.enterBackground) hooks.enterBackground();
+    } else {
+        if (hooks.enterForeground) hooks.enterForeground();
+    }
+}
+
+void SdlWindow::handle(const SDL_Event& event, const Hooks& hooks) {
+    Director* director = Director::getInstance();
+    switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            setBackground(true, hooks);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setBackground(false, hooks);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    setBackground(true, hooks);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    setBackground(false, hooks);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    followPixelSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    m_quit = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !m_touching && !m_background) {
+                m_touching = true;
+                director->queueTouch(EventDispatcher::Phase::Began,
+                                     toViewPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_touching) {
+                director->queueTouch(EventDispatcher::Phase::Moved,
+                                     toViewPixels(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_touching) {
+                m_touching = false;
+                director->queueTouch(EventDispatcher::Phase::Ended,
+                                     toViewPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYUP:
+            if (isBackKey(event.key.keysym.sym)) director->queueKeyReleased(kBackKey);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::drawFrame(float dt, bool draw, const Hooks& hooks) {
+    Director* director = Director::getInstance();
+    if (!draw) {
+        director->mainLoop(dt, nullptr);
+        return;
+    }
+    SDL_RenderSetClipRect(m_target, nullptr);
+    SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
+    SDL_RenderClear(m_target);
+    m_renderer->beginFrame(director->getWinSize());
+    director->mainLoop(dt, m_renderer.get());
+    m_renderer->endFrame();
+    if (hooks.frameDrawn) hooks.frameDrawn();
+    SDL_RenderPresent(m_target);
+}
+
+void SdlWindow::run(const Hooks& hooks) {
+    if (!isOpen()) return;
+    Director* director = Director::getInstance();
+    followPixelSize();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = 0.0;  // real seconds not yet run as frames
+    m_quit = false;
+    while (!m_quit) {
+        SDL_Event event;
+        if (m_background) {
+            // nothing runs in the background: sleep until something happens
+            if (SDL_WaitEventTimeout(&event, 100)) handle(event, hooks);
+            while (SDL_PollEvent(&event)) handle(event, hooks);
+            last = SDL_GetPerformanceCounter();
+            owed = 0.0;
+            continue;
+        }
+        while (SDL_PollEvent(&event)) handle(event, hooks);
+        if (m_quit || m_background) continue;
+
+        const double interval = director->getAnimationInterval();
+        const double step = interval > 0.0 ? interval : 1.0 / 60.0;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        owed += static_cast<double>(now - last) / frequency;
+        last = now;
+        // a tenth of a step early still counts: vsync and the clock never line up exactly
+        if (owed < step * 0.9) {
+            const auto ms = static_cast<Uint32>((step - owed) * 1000.0);
+            SDL_Delay(std::max<Uint32>(1, ms));
+            continue;
+        }
+        int steps = std::clamp(static_cast<int>(owed / step + 0.1), 1, kMaxCatchUpSteps);
+        owed -= steps * step;
+        // far behind (a stall, a debugger): drop the debt instead of spiralling
+        if (owed > step * kMaxCatchUpSteps) owed = 0.0;
+        for (int i = 0; i < steps && !m_quit; ++i) drawFrame(static_cast<float>(step), i == steps - 1, hooks);
+    }
+}
+
+bool SdlWindow::saveFrame(const std::string& path) const {
+    const int w = pixelWidth();
+    const int h = pixelHeight();
+    if (w <= 0 || h <= 0) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    bool ok =
+        SDL_RenderReadPixels(m_target, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    if (ok) {
+        // the back buffer's alpha is meaningless: the shot is opaque
+        auto* pixels = static_cast<Uint8*>(surface->pixels);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) pixels[y * surface->pitch + x * 4 + 3] = 255;
+        }
+        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine
