@@ -1,0 +1,189 @@
+// brackenwade: the desktop game — a real window, the mouse as the single touch, real sound.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ads/AdService.hpp"
+#include "ads/HostActivity.hpp"
+#include "ads/Outside.hpp"
+#include "ads/PushService.hpp"
+#include "app/AppDelegate.hpp"
+#include "app/Config.hpp"
+#include "app/Launch.hpp"
+#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/backends/sdl/SdlAudio.hpp"
+#include "engine/backends/sdl/SdlWindow.hpp"
+#include "engine/services/SqliteSettingsStore.hpp"
+
+#ifndef BW_DEFAULT_ASSET_DIR
+#define BW_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+
+struct Options {
+    std::string assets = BW_DEFAULT_ASSET_DIR;
+    std::string dataDir;
+    std::string configFile;
+    bool noAds = false;
+    std::string shot;
+    double shotAfter = 0.0;
+};
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: brackenwade [--assets DIR] [--data-dir DIR] [--config FILE] [--no-ads]\n"
+                 "                   [--shot FILE [--after SECONDS]]\n"
+                 "  --assets DIR       pictures, sounds, particles and fonts (default %s)\n"
+                 "  --data-dir DIR     where settings.sqlite lives (default $XDG_DATA_HOME/brackenwade\n"
+                 "                     or ~/.local/share/brackenwade)\n"
+                 "  --config FILE      store links, ad placements and host class (\"key = value\" lines)\n"
+                 "  --no-ads           run without an ad service\n"
+                 "  --shot FILE        save the window's frame as a PNG after SECONDS of play, then quit\n",
+                 BW_DEFAULT_ASSET_DIR);
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/brackenwade";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/brackenwade";
+    return "brackenwade-data";
+}
+
+// Returns 0 to go on, otherwise the exit code.
+int parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "brackenwade: %s needs a value\n", arg.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--assets") {
+            if (!value(options.assets)) return 2;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return 2;
+        } else if (arg == "--config") {
+            if (!value(options.configFile)) return 2;
+        } else if (arg == "--no-ads") {
+            options.noAds = true;
+        } else if (arg == "--shot") {
+            if (!value(options.shot)) return 2;
+        } else if (arg == "--after") {
+            std::string v;
+            if (!value(v)) return 2;
+            char* end = nullptr;
+            options.shotAfter = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(options.shotAfter >= 0.0) || options.shotAfter > 1e6) {
+                std::fprintf(stderr, "brackenwade: --after needs a number of seconds, got \"%s\"\n",
+                             v.c_str());
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return -1;
+        } else {
+            std::fprintf(stderr, "brackenwade: unknown option \"%s\"\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int code = parse(argc, argv, options)) return code < 0 ? 0 : code;
+
+    GameConfig config = GameConfig::defaults();
+    if (!options.configFile.empty()) {
+        std::vector<std::string> errors;
+        config = GameConfig::load(options.configFile, errors);
+        for (const std::string& e : errors) std::fprintf(stderr, "brackenwade: %s\n", e.c_str());
+    }
+    GameConfig::current() = config;
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "brackenwade: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
+                     ec.message().c_str());
+    }
+    engine::SqliteSettingsStore settings(options.dataDir + "/settings.sqlite");
+    if (!settings.movedAsidePath().empty()) {
+        std::fprintf(stderr, "brackenwade: the settings file was damaged; kept as %s, starting afresh\n",
+                     settings.movedAsidePath().c_str());
+    }
+    if (!settings.isPersistent()) {
+        std::fprintf(stderr, "brackenwade: settings cannot be saved in %s this time\n",
+                     options.dataDir.c_str());
+    }
+
+    engine::HeadlessAssets assets(options.assets);
+    engine::SdlWindow window("Brackenwade", kWindowWidth, kWindowHeight, assets);
+    if (!window.isOpen()) {
+        std::fprintf(stderr, "brackenwade: cannot open a window: %s\n", window.error().c_str());
+        return 1;
+    }
+    engine::SdlAudio audio(assets);
+    engine::SystemUrlOpener urls;
+    engine::OsRandomSource random;
+
+    RecordingAdService ads;
+    RecordingPushService push;
+    RecordingHostActivity host(config.hostActivityClass);
+
+    engine::Services services;
+    services.settings = &settings;
+    services.audio = &audio;
+    services.urls = &urls;
+    services.random = &random;
+    services.assets = &assets;
+    OutsideServices out;
+    out.ads = options.noAds ? nullptr : &ads;
+    out.push = &push;
+    out.host = &host;
+    launchGame(services, out, static_cast<float>(window.pixelWidth()),
+               static_cast<float>(window.pixelHeight()));
+
+    engine::Director* director = engine::Director::getInstance();
+    int exitCode = 0;
+    engine::SdlWindow::Hooks hooks;
+    hooks.enterBackground = [] {
+        if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+    };
+    hooks.enterForeground = [] {
+        if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+    };
+    if (!options.shot.empty()) {
+        hooks.frameDrawn = [&] {
+            if (director->getTotalTime() + 1e-9 < options.shotAfter) return;
+            if (!window.saveFrame(options.shot)) {
+                std::fprintf(stderr, "brackenwade: could not write %s\n", options.shot.c_str());
+                exitCode = 1;
+            }
+            window.quit();
+        };
+    }
+    window.run(hooks);
+
+    director->settings().flush();
+    // scenes go while the services they may reach are still alive
+    director->reset(services);
+    nativeShutdown();
+    outside() = OutsideServices{};
+    director->reset(engine::Services{});
+    return exitCode;
+}
