@@ -1,1 +1,1 @@
-list(APPEND BW_GAME_SOURCES ads/Outside.cpp ads/ObjClass.cpp ads/MoreGame.cpp)
+list(APPEND BW_GAME_SOURCES ads/Outside.cpp ads/ObjClass.cpp ads/MoreGame.cpp ads/SimulatedAdService.cpp)
