@@ -1,0 +1,89 @@
+// The pause menu, its two exits and the back key.
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "play/PlayArea.hpp"
+#include "screens/LevelScene.hpp"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<MenuItemImage> pauseItem(const char* picture, Vec2 at, MenuItemImage::Callback action,
+                                         const char* name) {
+    auto item = MenuItemImage::create(picture, picture, std::move(action));
+    item->setPosition(at);
+    setFullScale(item.get());
+    item->setName(name);
+    return item;
+}
+
+void fadeTo(std::unique_ptr<Scene> scene) {
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, std::move(scene)));
+}
+
+}  // namespace
+
+void PlayArea::PausePopup() {
+    clickedSound();
+    const Size win = Director::getInstance()->getWinSize();
+
+    // the shade covers the window and swallows every touch that misses the three buttons
+    auto shade = pauseItem("black.png", Vec2{win.width / 2.f, win.height / 2.f}, nullptr, "popupShade");
+    popupShade = shade.get();
+    auto shadeMenu = Menu::create();
+    shadeMenu->setPosition(0.f, 0.f);
+    shadeMenu->setName("popupShadeMenu");
+    shadeMenu->addItem(std::move(shade));
+    popupShadeMenu = addChild(std::move(shadeMenu), 150);
+
+    auto panel = Sprite::create("level_complete_pop.png");
+    panel->setPosition(designPos(512, 420));
+    setFullScale(panel.get());
+    panel->setName("pausePanel");
+    pausePanel = addChild(std::move(panel), 180);
+
+    auto menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setName("popupMenu");
+    popupItem1 = menu->addItem(pauseItem(
+        "resume_button.png", designPos(512, 550), [this](Node*) { ResumeBtnClicked(); }, "popupItem1"));
+    popupItem2 = menu->addItem(pauseItem(
+        "replay_button.png", designPos(512, 400), [this](Node*) { Restart(); }, "popupItem2"));
+    popupItem3 = menu->addItem(pauseItem(
+        "home_button.png", designPos(512, 250), [this](Node*) { goHome(); }, "popupItem3"));
+    popupMenu = addChild(std::move(menu), 250);
+
+    setKeyboardEnabled(false);
+    Director::getInstance()->pause();
+}
+
+void PlayArea::ResumeBtnClicked() {
+    Director::getInstance()->resume();
+    clickedSound();
+    removeChild(popupShadeMenu);
+    removeChild(pausePanel);
+    removeChild(popupMenu);
+    setKeyboardEnabled(true);
+}
+
+void PlayArea::Restart() {
+    Director* director = Director::getInstance();
+    director->resume();
+    director->getEventDispatcher().setEnabled(true);
+    clickedSound();
+    whichLevel = savedLevel;
+    fadeTo(PlayArea::createScene());
+}
+
+void PlayArea::goHome() {
+    Director* director = Director::getInstance();
+    director->resume();
+    clickedSound();
+    director->getEventDispatcher().setEnabled(true);
+    fadeTo(LevelScene::createScene());
+}
+
+void PlayArea::onKeyReleased(int keyCode) {
+    if (keyCode != kBackKey) return;
+    Director::getInstance()->replaceScene(LevelScene::createScene());
+}

@@ -1,0 +1,187 @@
+// The rewarded video's poll and reward popup, and the power-up explanation popups.
+#include "ads/ObjClass.hpp"
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "play/PlayArea.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTimerKey = "Timer";
+constexpr const char* kPollKey = "funBombGet";
+// what a video watched to the end adds to the stored stock
+constexpr int kRewardBombs = 2;
+
+struct PowerUpPicture {
+    const char* firstTime;
+    const char* onDemand;
+    float x;
+};
+
+// by lock index: long thread, two-fish hook, electric rod, net
+constexpr PowerUpPicture kPowerUps[4] = {
+    {"1long_thred_1.png", "long_thred_1.png", 210.f},
+    {"1huk_2fish_catch.png", "huk_2fish_catch.png", 300.f},
+    {"1electric_rod.png", "electric_rod.png", 390.f},
+    {"1zali_catch_fish.png", "zali_catch_fish.png", 480.f},
+};
+
+std::unique_ptr<MenuItemImage> popupItem(const char* picture, MenuItemImage::Callback action,
+                                         const char* name) {
+    auto item = MenuItemImage::create(picture, picture, std::move(action));
+    item->setName(name);
+    return item;
+}
+
+}  // namespace
+
+void PlayArea::setTouchOn() {
+    Director::getInstance()->getEventDispatcher().setEnabled(true);
+}
+
+void PlayArea::startRewardedVideo() {
+    clickedSound();
+    videoButton->runAction(pressPulse(unitX() * Scale_XY, unitY()));
+    flgAds = 0;
+    isVideoRunning = false;
+    // a second touch while waiting only re-sets the same schedule
+    schedule(
+        kPollKey, [this](float dt) { funBombGet(dt); }, 0.f);
+    ObjClass::rewardAd();
+}
+
+void PlayArea::funBombGet(float) {
+    // the reward may already be overwritten by the closing event: isVideoRunning keeps it
+    if (isVideoRunning || flgAds == 1) {
+        videoButton->setOpacity(100);
+        isVideoRunning = false;
+        flgAds = 0;
+        // stored before the popup's OK re-reads the stock
+        storeInt("globleBomb", storedInt("globleBomb") + kRewardBombs);
+        funHintPopup();
+        unschedule(kPollKey);
+        schedule(
+            kTimerKey, [this](float dt) { Timer(dt); }, 1.0f);
+    } else if (flgAds == 2) {
+        videoButton->setOpacity(255);
+        flgAds = 0;
+        unschedule(kPollKey);
+        schedule(
+            kTimerKey, [this](float dt) { Timer(dt); }, 1.0f);
+    } else if (flgAds == 3) {
+        // the countdown stands still while the video covers the game
+        unschedule(kTimerKey);
+    }
+}
+
+void PlayArea::funHintPopup() {
+    const Size win = Director::getInstance()->getWinSize();
+
+    auto shade = popupItem("black.png", nullptr, "popupShade");
+    shade->setPosition(win.width / 2.f, win.height / 2.f);
+    setFullScale(shade.get());
+    popupShade = shade.get();
+    auto shadeMenu = Menu::create();
+    shadeMenu->setPosition(0.f, 0.f);
+    shadeMenu->setName("popupShadeMenu");
+    shadeMenu->addItem(std::move(shade));
+    popupShadeMenu = addChild(std::move(shadeMenu), 150);
+
+    auto panel = Sprite::create("hint_got_pop.png");
+    panel->setPosition(win.width / 2.f, 410.f * unitY());
+    setFullScale(panel.get());
+    panel->setName("rewardPanel");
+    rewardPanel = addChild(std::move(panel), 150);
+
+    auto ok = popupItem(
+        "ok_button_hint.png", [this](Node*) { ResumeBtnClicked1(); }, "okButton");
+    setUnitScale(ok.get());
+    ok->setPosition(designPos(512, 220));
+    auto menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setName("popupMenu");
+    okButton = menu->addItem(std::move(ok));
+    popupMenu = addChild(std::move(menu), 250);
+
+    setKeyboardEnabled(false);
+    Director::getInstance()->pause();
+}
+
+void PlayArea::ResumeBtnClicked1() {
+    Director::getInstance()->resume();
+    clickedSound();
+    removeChild(popupShadeMenu);
+    removeChild(rewardPanel);
+    removeChild(popupMenu);
+    setTouchOn();
+    setKeyboardEnabled(true);
+    bombLabel->setString(fmt("%d", storedInt("globleBomb")));
+}
+
+namespace {
+
+// The first lock marked 254, or -1.
+int markedLock(const std::array<Sprite*, 4>& locks) {
+    for (int i = 0; i < 4; ++i) {
+        if (locks[i] && locks[i]->getOpacity() == 254) return i;
+    }
+    return -1;
+}
+
+// Shared by both power-up popups; they differ only in the picture.
+void openPowerUpPopup(PlayArea& area, bool firstTime) {
+    const int index = markedLock(area.lockButtons);
+    if (index < 0) return;  // nothing marked: no explanation to show
+    const PowerUpPicture& row = kPowerUps[index];
+    area.clickedSound();
+
+    auto close = [&area](Node*) { area.ResumeBtnClicked2(); };
+    auto shade = popupItem("black.png", close, "popupItem2");
+    setFullScale(shade.get());
+    shade->setPosition(designPos(512, 384));
+
+    auto panel = popupItem("popup_ui.png", nullptr, "popupItem3");
+    auto picture = popupItem(firstTime ? row.firstTime : row.onDemand, close, "popupItem1");
+    panel->setPosition(designPos(row.x, 530));
+    picture->setPosition(designPos(row.x, 530));
+    setUnitScale(panel.get());
+    setUnitScale(picture.get());
+
+    auto ok = popupItem("ok_button.png", close, "okButton");
+    setUnitScale(ok.get());
+    ok->setPosition(picture->getPosition() + Vec2{60.f * unitX(), -110.f * unitY()});
+
+    // later items lie on top: OK and the picture close, the panel holds, the shade closes
+    auto menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setName("popupMenu");
+    area.popupItem2 = menu->addItem(std::move(shade));
+    area.popupItem3 = menu->addItem(std::move(panel));
+    area.popupItem1 = menu->addItem(std::move(picture));
+    area.okButton = menu->addItem(std::move(ok));
+    area.popupMenu = area.addChild(std::move(menu), 250);
+
+    area.setKeyboardEnabled(false);
+    Director::getInstance()->pause();
+}
+
+}  // namespace
+
+void PlayArea::informativePopup1() {
+    openPowerUpPopup(*this, true);
+}
+
+void PlayArea::informativePopup() {
+    openPowerUpPopup(*this, false);
+}
+
+void PlayArea::ResumeBtnClicked2() {
+    Director::getInstance()->resume();
+    clickedSound();
+    removeChild(popupMenu);
+    setKeyboardEnabled(true);
+    for (Sprite* lock : lockButtons) {
+        if (lock) lock->setOpacity(255);
+    }
+}
