@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Sprite;
+
 /// Relative: each step adds the change of its own interpolated position since its previous
 /// step, so a node moved elsewhere mid-move keeps moving by the same amounts.
 class MoveBy : public FiniteTimeAction {
@@ -22,6 +24,10 @@ public:
 protected:
     Vec2 m_delta;
     Vec2 m_previous;  // interpolated offset applied so far
+    Vec2 m_origin;    // where the node would have started had nobody else moved it
+    Vec2 m_lastSet;   // position this action set last; anything else means the node was moved
+    bool m_snapEnd = false;
+    Vec2 m_snapTo;
 };
 
 /// A MoveBy whose delta (target − position) is fixed when it starts.
@@ -132,6 +138,7 @@ private:
 class CallFunc : public FiniteTimeAction {
 public:
     static std::unique_ptr<CallFunc> create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     std::unique_ptr<Action> clone() const override;
 
@@ -152,6 +159,7 @@ public:
         (v.push_back(std::forward<A>(actions)), ...);
         return create(std::move(v));
     }
+    bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
@@ -186,6 +194,7 @@ private:
 class Repeat : public FiniteTimeAction {
 public:
     static std::unique_ptr<Repeat> create(ActionPtr inner, unsigned times);
+    bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
@@ -241,6 +250,7 @@ public:
 
 private:
     std::shared_ptr<Animation> m_animation;
+    Sprite* m_sprite = nullptr;
     int m_shown = -1;
 };
 

@@ -29,8 +29,11 @@ public:
 
 private:
     MenuItemImage* itemAt(Vec2 world) const;
+    bool takesTouches() const;
+    bool ownsItem(const MenuItemImage* item) const;
     bool m_enabled = true;
-    MenuItemImage* m_tracked = nullptr;
+    bool m_listening = false;
+    MenuItemImage* m_tracked = nullptr;  // the item the held touch began on
 };
 
 }  // namespace engine

@@ -153,8 +153,11 @@ protected:
     void setIgnoreAnchorPointForPosition(bool ignore);
 
 private:
+    friend class ActionManager;
+    friend class EventDispatcher;
+
     void sortChildren() const;
-    void detachChild(Node* child);
+    std::unique_ptr<Node> detachChild(Node* child);
 
     Node* m_parent = nullptr;
     std::vector<std::unique_ptr<Node>> m_owned;
@@ -181,7 +184,12 @@ private:
     mutable bool m_transformDirty = true;
 
     std::vector<std::unique_ptr<Action>> m_actions;
+    int m_actionSlot = -1;  // index in the action manager's target list, -1 when not listed
     bool m_updateScheduled = false;
+
+    // Scratch of the event dispatcher: draw-order rank, valid when the stamp matches.
+    unsigned m_dispatchStamp = 0;
+    int m_dispatchRank = 0;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace engine {
 
+class Action;
 class Node;
 
 /// Steps the actions of every node that has some, in the order the nodes got their first
@@ -18,7 +20,20 @@ public:
     void removeTarget(Node* node);
     void tick(float dt);
 
+    /// Engine internals (Node): removes every action of `node`; while ticking they are only
+    /// marked stopped and freed after the step that is under way.
+    void removeAllActionsFrom(Node* node);
+    /// Engine internals (Node): removes one action of `node`, same rules.
+    void removeAction(Node* node, Action* action);
+    /// Engine internals (Director::reset): forgets every target.
+    void clear();
+    /// Number of nodes listed (a node leaves the list once it has no actions).
+    std::size_t targetCount() const;
+
 private:
+    void compact();
+    static void dropFinished(Node* node);
+
     std::vector<Node*> m_targets;
     bool m_ticking = false;
     bool m_needsCompact = false;

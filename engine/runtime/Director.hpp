@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +36,11 @@ enum class ResolutionPolicy { ExactFit };
 /// The one process-wide entry point: scenes, time, input and services. Non-copyable.
 ///
 /// One frame (mainLoop): deliver queued input (unless a transition runs or the dispatcher is
-/// off), then unless paused: actions, per-frame updates, timers (and particles), then a
-/// pending scene change, then draw. While the frame loop is stopped (background) mainLoop
-/// does nothing at all, input included.
+/// off), then unless paused: actions, per-frame updates, timers (and particles) and the
+/// running transition's clock, then a pending scene change (applied even while paused), then
+/// removed nodes are destroyed, then draw. A transition does not advance while the director is
+/// paused. While the frame loop is stopped (background) mainLoop does nothing at all and input
+/// queued meanwhile is dropped.
 class Director {
 public:
     static Director* getInstance();
@@ -117,6 +118,7 @@ public:
 private:
     Director();
     void applyPendingScene();
+    void finishTransition();
     void deliverInput();
     void destroyRetired();
 
@@ -126,14 +128,17 @@ private:
     EventDispatcher m_dispatcher;
     std::unique_ptr<Scene> m_running;
     std::unique_ptr<Scene> m_next;
+    Transition* m_transition = nullptr;  // m_running while a transition runs
     std::vector<std::unique_ptr<Node>> m_retired;
+    std::vector<std::unique_ptr<Node>> m_dying;
     struct InputEvent {
         bool isKey;
         EventDispatcher::Phase phase;
         Vec2 view;
         int key;
     };
-    std::deque<InputEvent> m_input;
+    std::vector<InputEvent> m_input;
+    std::vector<InputEvent> m_delivering;
     bool m_paused = false;
     bool m_animating = true;
     bool m_displayStats = false;

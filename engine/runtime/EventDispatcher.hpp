@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,13 +51,30 @@ public:
     /// Delivers a released key to every key-enabled layer of `scene`, topmost first.
     void dispatchKeyReleased(Node* scene, int keyCode);
 
+    /// Engine internals (Director::reset): drops every listener and claim.
+    void clear();
+    /// Listeners registered (for tools and tests).
+    std::size_t listenerCount() const;
+
 private:
     struct Entry {
-        Node* node;
+        Node* node;  // null once removed during a dispatch; erased afterwards
         std::unique_ptr<TouchListener> listener;
+        unsigned long long seq = 0;
         bool claimed = false;
     };
+    void rankTree(Node* root);
+    void compact();
+
     std::vector<std::unique_ptr<Entry>> m_entries;
+    std::vector<Entry*> m_order;    // scratch: listeners of one dispatch, topmost first
+    std::vector<Entry*> m_claimed;  // listeners that claimed the current touch, in claim order
+    std::vector<Layer*> m_layers;   // scratch of key dispatch
+    unsigned m_stamp = 0;
+    int m_rank = 0;
+    unsigned long long m_seq = 0;
+    int m_dispatching = 0;
+    bool m_needsCompact = false;
     bool m_enabled = true;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,18 +33,25 @@ public:
 
     void tick(float dt);
 
+    /// Engine internals (Director::reset): forgets every entry.
+    void clear();
+
 private:
     struct Timer {
-        Node* target;
+        Node* target = nullptr;
         std::string key;
         std::function<void(float)> fn;
-        float interval;
-        float elapsed;
-        bool once;
-        bool removed;
+        float interval = 0.f;
+        float elapsed = 0.f;
+        bool once = false;
+        bool removed = false;
     };
-    std::vector<Node*> m_updates;
-    std::vector<Timer> m_timers;
+    Timer* find(const Node* target, const std::string& key) const;
+    void compact();
+
+    std::vector<Node*> m_updates;  // null once unscheduled, compacted after the tick
+    // Heap cells keep a running callback in place while others are added during the tick.
+    std::vector<std::unique_ptr<Timer>> m_timers;
     bool m_ticking = false;
     bool m_needsCompact = false;
 };

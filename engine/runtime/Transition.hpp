@@ -28,6 +28,10 @@ public:
     std::unique_ptr<Scene> releaseOutScene();
     void advance(float dt);
 
+    /// Starts the incoming scene with the transition; the outgoing one is running already.
+    void onEnter() override;
+    void onExit() override;
+
 protected:
     Transition(float duration, std::unique_ptr<Scene> incoming);
     std::unique_ptr<Scene> m_in;
