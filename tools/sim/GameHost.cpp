@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ads/Outside.hpp"
+#include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
@@ -36,12 +37,19 @@ GameHost::GameHost(GameHostOptions options) {
     m_urls = std::make_unique<RecordingUrlOpener>();
     m_random = std::make_unique<SeededRandomSource>(options.seed);
     m_assets = std::make_unique<HeadlessAssets>(m_assetsFolder);
-    m_ads = std::make_unique<RecordingAdService>();
     m_push = std::make_unique<RecordingPushService>();
 
     GameConfig config = GameConfig::defaults();
     if (!options.configFile.empty()) config = GameConfig::load(options.configFile, m_configErrors);
     GameConfig::current() = config;
+    SimulatedAdService::Mode adsMode =
+        options.adsAuto ? SimulatedAdService::Mode::Auto : SimulatedAdService::Mode::Manual;
+    if (!SimulatedAdService::parseMode(options.adsMode, adsMode)) {
+        m_configErrors.push_back("ads mode \"" + options.adsMode +
+                                 "\" is not auto, interactive, manual or off; using manual");
+    }
+    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual) adsMode = SimulatedAdService::Mode::Auto;
+    m_ads = std::make_unique<SimulatedAdService>(adsMode, config.placementHome, config.placementRewarded);
     m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
 
     Services services;
@@ -66,7 +74,10 @@ GameHost::~GameHost() {
 
 void GameHost::frames(int n) {
     Director* d = Director::getInstance();
-    for (int i = 0; i < n; ++i) d->mainLoop(kFrame, nullptr);
+    for (int i = 0; i < n; ++i) {
+        d->mainLoop(kFrame, nullptr);
+        m_ads->pump(d->getTotalTime());
+    }
 }
 
 void GameHost::wait(double seconds) {

@@ -7,6 +7,7 @@
 #include "ads/AdService.hpp"
 #include "ads/HostActivity.hpp"
 #include "ads/PushService.hpp"
+#include "ads/SimulatedAdService.hpp"
 #include "engine/Engine.hpp"
 
 /// How a headless game is started.
@@ -14,7 +15,8 @@ struct GameHostOptions {
     std::string assets;       // asset folder; default: the build's generated assets
     std::string dataDir;      // folder of "settings.sqlite"; empty: settings in memory
     std::uint32_t seed = 1;   // seeded randomness
-    bool adsAuto = false;     // the simulated ad service answers by itself
+    bool adsAuto = false;     // the simulated ad service answers by itself (as adsMode "auto")
+    std::string adsMode = "manual";  // simulated ad service: "auto", "interactive", "manual", "off"
     std::string configFile;   // optional "key = value" configuration
 };
 
@@ -70,7 +72,7 @@ public:
     engine::SettingsStore& settings();
     engine::RecordingAudio& audio() { return *m_audio; }
     engine::RecordingUrlOpener& urls() { return *m_urls; }
-    RecordingAdService& ads() { return *m_ads; }
+    SimulatedAdService& ads() { return *m_ads; }
     RecordingPushService& push() { return *m_push; }
     RecordingHostActivity& host() { return *m_host; }
     engine::RandomSource& random() { return *m_random; }
@@ -86,7 +88,7 @@ private:
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;
     std::unique_ptr<engine::RandomSource> m_random;
     std::unique_ptr<engine::AssetSource> m_assets;
-    std::unique_ptr<RecordingAdService> m_ads;
+    std::unique_ptr<SimulatedAdService> m_ads;
     std::unique_ptr<RecordingPushService> m_push;
     std::unique_ptr<RecordingHostActivity> m_host;
 };
