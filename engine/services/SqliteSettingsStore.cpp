@@ -46,6 +46,20 @@ void makeParentDirs(const std::string& path) {
     }
 }
 
+// The integrity report spans lines; the log keeps to one.
+std::string oneLine(const std::string& report) {
+    std::string line;
+    for (char c : report) {
+        if (c == '\n') {
+            line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    if (line.size() > 200) line = line.substr(0, 200) + "...";
+    return line;
+}
+
 // Why opening failed: a damaged or unusable file is moved aside; a file that another process
 // holds locked, or a machine out of memory, is left alone.
 enum class OpenResult { Ok, Damaged, LeaveAlone };
@@ -118,7 +132,7 @@ struct SqliteSettingsStore::Impl {
         // the check reads only, so a damaged file is moved aside with its bytes untouched
         std::optional<std::string> check = pragma("PRAGMA quick_check", rc);
         if (!check) return fail(rc, "cannot read");
-        if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed (" + *check + ")");
+        if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed (" + oneLine(*check) + ")");
         std::optional<std::string> mode = pragma("PRAGMA journal_mode=WAL", rc);
         if (!mode) return fail(rc, "cannot set the journal mode");
         if (*mode != "wal") {
