@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "brackenwade-sim: --ads must be manual, auto or off\n");
                 return 2;
             }
-            options.adsAuto = (v == "auto");
+            options.adsMode = v;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
