@@ -127,6 +127,9 @@ json describeState(GameHost& host) {
         j["play"] = p;
     }
     j["ads"] = host.ads().calls();
+    j["adEvents"] = host.ads().events();
+    j["adsMode"] = SimulatedAdService::modeName(host.ads().mode());
+    j["bannerVisible"] = host.ads().bannerVisible();
     j["push"] = host.push().calls();
     j["host"] = host.host().calls();
     return j;
@@ -223,6 +226,12 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
         }
         if (!host.gotoScreen(words[1], static_cast<int>(level))) return error("unknown screen " + words[1]).dump();
         return json{{"ok", true}, {"scene", host.screenName()}}.dump();
+    }
+    if (cmd == "ad") {
+        if (args != 2) return error("usage: ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT").dump();
+        if (!host.ads().listener()) return error("no ad listener is registered yet").dump();
+        if (!host.ads().inject(words[1], words[2])) return error("unknown ad event " + words[1]).dump();
+        return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}}.dump();
     }
     if (cmd == "shot") {
         if (args != 1) return error("usage: shot FILE").dump();
