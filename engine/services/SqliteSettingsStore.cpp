@@ -115,10 +115,10 @@ struct SqliteSettingsStore::Impl {
 
     OpenResult open(std::string& why) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // code -1: the failure has no SQLite message of its own
         auto fail = [&](int code, const std::string& what) {
             why = what;
-            if (code != SQLITE_CORRUPT)
-                why += std::string(": ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+            if (code >= 0) why += std::string(": ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
             close();
             int primary = code & 0xff;
             if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM) {
@@ -132,7 +132,7 @@ struct SqliteSettingsStore::Impl {
         // the check reads only, so a damaged file is moved aside with its bytes untouched
         std::optional<std::string> check = pragma("PRAGMA quick_check", rc);
         if (!check) return fail(rc, "cannot read");
-        if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check failed (" + oneLine(*check) + ")");
+        if (*check != "ok") return fail(-1, "integrity check failed (" + oneLine(*check) + ")");
         std::optional<std::string> mode = pragma("PRAGMA journal_mode=WAL", rc);
         if (!mode) return fail(rc, "cannot set the journal mode");
         if (*mode != "wal") {
