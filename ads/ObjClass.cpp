@@ -1,5 +1,7 @@
 #include "ads/ObjClass.hpp"
 
+#include <vector>
+
 #include "ads/HostActivity.hpp"
 #include "ads/Outside.hpp"
 #include "app/Config.hpp"
@@ -20,9 +22,11 @@ void showPlacement(const std::string& placement) {
 }  // namespace
 
 void ObjClass::ShowBannerAds() {
-    // never destroyed: the ad service keeps a plain reference to its listener
-    auto* instance = new ObjClass();
-    if (AdService* ads = outside().ads) ads->setListener(instance);
+    // never destroyed: the ad service keeps a plain reference to its listener. The list keeps
+    // every instance reachable for the life of the process.
+    static auto* instances = new std::vector<ObjClass*>();
+    instances->push_back(new ObjClass());
+    if (AdService* ads = outside().ads) ads->setListener(instances->back());
 }
 
 void ObjClass::showAd() { showPlacement(GameConfig::current().placementHome); }
