@@ -18,6 +18,13 @@ constexpr unsigned long long kLabelKeepFrames = 3;
 constexpr int kDotSize = 32;
 constexpr float kPi = 3.14159265358979f;
 
+// SDL's software renderer blits two triangles that share a diagonal and form an upright
+// rectangle as one rectangle copy, which cannot turn the picture: a quarter-turned sprite
+// would come out mirrored. Turned quads are therefore drawn as two unconnected triangles.
+bool isTurned(const AffineTransform& t) {
+    return t.b != 0.f || t.c != 0.f;
+}
+
 std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
 }
@@ -124,14 +131,22 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
     // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
     const Vec2 corners[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
     const SDL_FPoint uv[4] = {{u0, 1.f}, {u1, 1.f}, {u1, 0.f}, {u0, 0.f}};
-    SDL_Vertex vertices[4];
+    SDL_Vertex corner[4];
     for (int i = 0; i < 4; ++i) {
-        vertices[i].position = toPixels(world.apply(corners[i]));
-        vertices[i].color = color;
-        vertices[i].tex_coord = uv[i];
+        corner[i].position = toPixels(world.apply(corners[i]));
+        corner[i].color = color;
+        corner[i].tex_coord = uv[i];
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_target, texture, vertices, 4, kIndices, 6);
+    static const int kShared[6] = {0, 1, 2, 0, 2, 3};
+    if (!isTurned(world)) {
+        SDL_RenderGeometry(m_target, texture, corner, 4, kShared, 6);
+        return;
+    }
+    // explicit indices: without them SDL finds the repeated corners by value and joins them again
+    static const int kSeparate[6] = {0, 1, 2, 3, 4, 5};
+    SDL_Vertex separate[6];
+    for (int i = 0; i < 6; ++i) separate[i] = corner[kShared[i]];
+    SDL_RenderGeometry(m_target, texture, separate, 6, kSeparate, 6);
 }
 
 void SdlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world, Color3 color,
@@ -199,6 +214,7 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
     m_vertices.reserve(count * 4);
     m_indices.reserve(count * 6);
     const float fade = opacity / 255.f;
+    const bool turned = isTurned(world);
     static const SDL_FPoint kUv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
     static const float kCornerX[4] = {-1.f, 1.f, 1.f, -1.f};
     static const float kCornerY[4] = {-1.f, -1.f, 1.f, 1.f};
@@ -213,13 +229,22 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
         const SDL_Color color{toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
                               toByte(p.color[3] * fade)};
         if (color.a == 0) continue;
-        const int base = static_cast<int>(m_vertices.size());
+        SDL_Vertex corner[4];
         for (int c = 0; c < 4; ++c) {
             const Vec2 local{p.pos.x + kCornerX[c] * cs - kCornerY[c] * sn,
                              p.pos.y + kCornerX[c] * sn + kCornerY[c] * cs};
-            m_vertices.push_back(SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]});
+            corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
         }
-        for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+        const int base = static_cast<int>(m_vertices.size());
+        if (turned || p.spin != 0.f) {
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                m_indices.push_back(static_cast<int>(m_vertices.size()));
+                m_vertices.push_back(corner[k]);
+            }
+        } else {
+            m_vertices.insert(m_vertices.end(), corner, corner + 4);
+            for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+        }
     }
     if (m_indices.empty()) return;
     SDL_RenderGeometry(m_target, texture, m_vertices.data(), static_cast<int>(m_vertices.size()),
