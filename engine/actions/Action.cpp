@@ -9,13 +9,16 @@ namespace {
 constexpr float kTimeTolerance = 1e-4f;
 }  // namespace
 
-void Action::startWithTarget(Node* target) { m_target = target; }
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+}
 
 void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0.f;
     m_overshoot = 0.f;
     m_started = true;
+    m_finished = false;
 }
 
 void FiniteTimeAction::step(float dt) {
@@ -27,6 +30,7 @@ void FiniteTimeAction::step(float dt) {
     if (m_elapsed >= m_duration - kTimeTolerance) {
         m_overshoot = std::max(0.f, m_elapsed - m_duration);
         m_elapsed = m_duration;
+        m_finished = true;
         update(1.f);
         return;
     }

@@ -40,7 +40,7 @@ protected:
 /// getOvershoot() so that containers can carry it on.
 class FiniteTimeAction : public Action {
 public:
-    bool isDone() const override { return m_started && m_elapsed >= m_duration; }
+    bool isDone() const override { return m_started && m_finished; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     /// Progress 0 to 1 (may be remapped by easing).
@@ -54,6 +54,7 @@ protected:
     float m_elapsed = 0.f;
     float m_overshoot = 0.f;
     bool m_started = false;
+    bool m_finished = false;  // the step that reached the end has run
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;

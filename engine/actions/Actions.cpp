@@ -13,7 +13,9 @@ namespace {
 // Absorbs float rounding: 60 frames of 1/60 s finish a one-second action.
 constexpr float kTimeTolerance = 1e-4f;
 
-float clamp01(float t) { return std::min(1.f, std::max(0.f, t)); }
+float clamp01(float t) {
+    return std::min(1.f, std::max(0.f, t));
+}
 
 /// Into [-180, 180).
 float normaliseDegrees(float d) {
@@ -52,16 +54,21 @@ void MoveBy::update(float t) {
     if (!m_target) return;
     const Vec2 now = m_target->getPosition();
     // moves are relative: a node placed elsewhere keeps moving from there by the same amounts
-    if (now != m_lastSet) m_origin = now - m_previous;
+    if (now != m_lastSet) {
+        m_origin = now - m_previous;
+        m_snapEnd = false;  // the end point no longer applies, only the amounts
+    }
     const Vec2 offset = m_delta * t;
     Vec2 next = m_origin + offset;
-    if (t >= 1.f && m_snapEnd && now == m_lastSet) next = m_snapTo;
+    if (t >= 1.f && m_snapEnd) next = m_snapTo;
     m_previous = offset;
     m_lastSet = next;
     m_target->setPosition(next);
 }
 
-std::unique_ptr<Action> MoveBy::clone() const { return create(m_duration, m_delta); }
+std::unique_ptr<Action> MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
 
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 target) {
     auto a = std::make_unique<MoveTo>();
@@ -77,11 +84,15 @@ void MoveTo::startWithTarget(Node* target) {
     m_snapTo = m_end;
 }
 
-std::unique_ptr<Action> MoveTo::clone() const { return create(m_duration, m_end); }
+std::unique_ptr<Action> MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 // ScaleTo
 
-std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float s) { return create(duration, s, s); }
+std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float s) {
+    return create(duration, s, s);
+}
 
 std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
     auto a = std::make_unique<ScaleTo>();
@@ -106,7 +117,9 @@ void ScaleTo::update(float t) {
     m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
 }
 
-std::unique_ptr<Action> ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
+std::unique_ptr<Action> ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 // RotateTo / RotateBy
 
@@ -134,7 +147,9 @@ void RotateTo::update(float t) {
     m_target->setRotation(m_start + m_diff * t);
 }
 
-std::unique_ptr<Action> RotateTo::clone() const { return create(m_duration, m_end); }
+std::unique_ptr<Action> RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 std::unique_ptr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
     auto a = std::make_unique<RotateBy>();
@@ -153,7 +168,9 @@ void RotateBy::update(float t) {
     m_target->setRotation(m_start + m_delta * std::min(t, 1.f));
 }
 
-std::unique_ptr<Action> RotateBy::clone() const { return create(m_duration, m_delta); }
+std::unique_ptr<Action> RotateBy::clone() const {
+    return create(m_duration, m_delta);
+}
 
 // FadeTo
 
@@ -179,7 +196,9 @@ void FadeTo::update(float t) {
     m_target->setOpacity(static_cast<std::uint8_t>(std::min(255L, std::max(0L, v))));
 }
 
-std::unique_ptr<Action> FadeTo::clone() const { return create(m_duration, m_end); }
+std::unique_ptr<Action> FadeTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 // DelayTime and the instant actions
 
@@ -189,19 +208,29 @@ std::unique_ptr<DelayTime> DelayTime::create(float duration) {
     return a;
 }
 
-std::unique_ptr<Action> DelayTime::clone() const { return create(m_duration); }
+std::unique_ptr<Action> DelayTime::clone() const {
+    return create(m_duration);
+}
 
-std::unique_ptr<Show> Show::create() { return std::make_unique<Show>(); }
+std::unique_ptr<Show> Show::create() {
+    return std::make_unique<Show>();
+}
 void Show::update(float t) {
     if (m_target && t >= 1.f) m_target->setVisible(true);
 }
-std::unique_ptr<Action> Show::clone() const { return create(); }
+std::unique_ptr<Action> Show::clone() const {
+    return create();
+}
 
-std::unique_ptr<Hide> Hide::create() { return std::make_unique<Hide>(); }
+std::unique_ptr<Hide> Hide::create() {
+    return std::make_unique<Hide>();
+}
 void Hide::update(float t) {
     if (m_target && t >= 1.f) m_target->setVisible(false);
 }
-std::unique_ptr<Action> Hide::clone() const { return create(); }
+std::unique_ptr<Action> Hide::clone() const {
+    return create();
+}
 
 std::unique_ptr<FlipX> FlipX::create(bool flipped) {
     auto a = std::make_unique<FlipX>();
@@ -212,7 +241,9 @@ void FlipX::update(float t) {
     if (t < 1.f) return;
     if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setFlippedX(m_flip);
 }
-std::unique_ptr<Action> FlipX::clone() const { return create(m_flip); }
+std::unique_ptr<Action> FlipX::clone() const {
+    return create(m_flip);
+}
 
 std::unique_ptr<Place> Place::create(Vec2 position) {
     auto a = std::make_unique<Place>();
@@ -222,7 +253,9 @@ std::unique_ptr<Place> Place::create(Vec2 position) {
 void Place::update(float t) {
     if (m_target && t >= 1.f) m_target->setPosition(m_pos);
 }
-std::unique_ptr<Action> Place::clone() const { return create(m_pos); }
+std::unique_ptr<Action> Place::clone() const {
+    return create(m_pos);
+}
 
 std::unique_ptr<CallFunc> CallFunc::create(std::function<void()> fn) {
     auto a = std::make_unique<CallFunc>();
@@ -238,7 +271,9 @@ void CallFunc::update(float t) {
     m_called = true;
     if (m_fn) m_fn();
 }
-std::unique_ptr<Action> CallFunc::clone() const { return create(m_fn); }
+std::unique_ptr<Action> CallFunc::clone() const {
+    return create(m_fn);
+}
 
 // Sequence
 
@@ -252,7 +287,9 @@ std::unique_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
     return a;
 }
 
-bool Sequence::isDone() const { return m_started && m_current >= m_actions.size(); }
+bool Sequence::isDone() const {
+    return m_started && m_current >= m_actions.size();
+}
 
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -313,7 +350,9 @@ void Sequence::update(float t) {
     m_actions[k]->update(d > 0.f ? clamp01((when - begin) / d) : 1.f);
 }
 
-std::unique_ptr<Action> Sequence::clone() const { return create(cloneAll(m_actions)); }
+std::unique_ptr<Action> Sequence::clone() const {
+    return create(cloneAll(m_actions));
+}
 
 // Spawn
 
@@ -345,6 +384,7 @@ void Spawn::step(float dt) {
     if (m_elapsed >= m_duration - kTimeTolerance) {
         m_overshoot = std::max(0.f, m_elapsed - m_duration);
         m_elapsed = m_duration;
+        m_finished = true;
         for (ActionPtr& part : m_actions) {
             if (!part->isDone()) part->step(part->getDuration());
         }
@@ -359,7 +399,9 @@ void Spawn::update(float t) {
     }
 }
 
-std::unique_ptr<Action> Spawn::clone() const { return create(cloneAll(m_actions)); }
+std::unique_ptr<Action> Spawn::clone() const {
+    return create(cloneAll(m_actions));
+}
 
 // Repeat
 
@@ -371,7 +413,9 @@ std::unique_ptr<Repeat> Repeat::create(ActionPtr inner, unsigned times) {
     return a;
 }
 
-bool Repeat::isDone() const { return m_started && m_done >= m_times; }
+bool Repeat::isDone() const {
+    return m_started && m_done >= m_times;
+}
 
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -522,6 +566,8 @@ void Animate::update(float t) {
     m_sprite->setTexture(m_animation->frames[static_cast<std::size_t>(k)]);
 }
 
-std::unique_ptr<Action> Animate::clone() const { return create(m_animation); }
+std::unique_ptr<Action> Animate::clone() const {
+    return create(m_animation);
+}
 
 }  // namespace engine

@@ -19,7 +19,9 @@ std::unique_ptr<Layer> Layer::create() {
     return layer;
 }
 
-void Layer::setKeyboardEnabled(bool enabled) { m_keyboard = enabled; }
+void Layer::setKeyboardEnabled(bool enabled) {
+    m_keyboard = enabled;
+}
 
 void Layer::onKeyReleased(int) {}
 

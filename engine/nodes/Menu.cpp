@@ -8,7 +8,9 @@ namespace engine {
 Menu::Menu() = default;
 Menu::~Menu() = default;
 
-std::unique_ptr<Menu> Menu::create() { return std::make_unique<Menu>(); }
+std::unique_ptr<Menu> Menu::create() {
+    return std::make_unique<Menu>();
+}
 
 std::unique_ptr<Menu> Menu::createWithItems(std::vector<std::unique_ptr<MenuItemImage>> items) {
     auto menu = create();
@@ -16,7 +18,9 @@ std::unique_ptr<Menu> Menu::createWithItems(std::vector<std::unique_ptr<MenuItem
     return menu;
 }
 
-MenuItemImage* Menu::addItem(std::unique_ptr<MenuItemImage> item) { return addChild(std::move(item), 0); }
+MenuItemImage* Menu::addItem(std::unique_ptr<MenuItemImage> item) {
+    return addChild(std::move(item), 0);
+}
 
 bool Menu::takesTouches() const {
     if (!m_enabled || !isRunning()) return false;

@@ -13,8 +13,8 @@ std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalPi
     item->m_normal = normalPicture;
     item->m_selectedPicture = selectedPicture.empty() ? normalPicture : selectedPicture;
     item->m_action = std::move(action);
-    item->setContentSize(normalPicture.empty() ? Size{}
-                                               : Director::getInstance()->assets().pictureSize(normalPicture));
+    item->setContentSize(
+        normalPicture.empty() ? Size{} : Director::getInstance()->assets().pictureSize(normalPicture));
     return item;
 }
 

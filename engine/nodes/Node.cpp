@@ -24,7 +24,9 @@ Node::~Node() {
     for (auto& child : m_owned) child->m_parent = nullptr;
 }
 
-std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
+std::unique_ptr<Node> Node::create() {
+    return std::make_unique<Node>();
+}
 
 // Hierarchy
 
@@ -175,15 +177,21 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0.f, 0.f, m_contentSize.width, m_contentSize.height));
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return getWorldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return getNodeToWorldTransform().apply(local);
+}
 
 // Actions
 
@@ -197,7 +205,9 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager().removeAllActionsFrom(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager().removeAllActionsFrom(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action) Director::getInstance()->getActionManager().removeAction(this, action);
@@ -233,7 +243,9 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> callb
     Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), delay, true);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler().unschedule(this, key);
+}
 
 void Node::unscheduleAllCallbacks() {
     Director::getInstance()->getScheduler().unscheduleAll(this);

@@ -25,7 +25,8 @@ bool readPlist(const std::string& xml, std::map<std::string, std::string>& out) 
     if (xml.empty() || doc.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) return false;
-    const tinyxml2::XMLElement* dict = std::string(root->Name()) == "dict" ? root : root->FirstChildElement("dict");
+    const tinyxml2::XMLElement* dict =
+        std::string(root->Name()) == "dict" ? root : root->FirstChildElement("dict");
     if (!dict) return false;
     for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key;
          key = key->NextSiblingElement("key")) {
@@ -87,8 +88,9 @@ ParticleConfig configFrom(const PlistValues& p) {
         c.endColor[i] = p.number(finish[i], c.endColor[i]);
     }
     c.maxParticles = std::min(kParticleLimit, std::max(0, c.maxParticles));
-    c.emissionRate = p.has("emissionRate") ? p.number("emissionRate", 0.f)
-                                           : (c.life > 0.f ? static_cast<float>(c.maxParticles) / c.life : 0.f);
+    c.emissionRate = p.has("emissionRate")
+                         ? p.number("emissionRate", 0.f)
+                         : (c.life > 0.f ? static_cast<float>(c.maxParticles) / c.life : 0.f);
     c.texture = p.text("textureFileName");
     c.additive = p.number("blendAdditive", 0.f) != 0.f || p.number("blendFuncDestination", 0.f) == 1.f;
     return c;
@@ -169,7 +171,9 @@ void ParticleSystem::onEnter() {
     scheduleUpdate();  // the director's clock: stops while it is paused
 }
 
-void ParticleSystem::onExit() { Node::onExit(); }
+void ParticleSystem::onExit() {
+    Node::onExit();
+}
 
 void ParticleSystem::update(float dt) {
     const ParticleConfig& c = m_config;
@@ -186,7 +190,8 @@ void ParticleSystem::update(float dt) {
         const float k = p.totalLife > 0.f ? 1.f - p.life / p.totalLife : 1.f;
         p.size = std::max(0.f, p.startSize + (p.endSize - p.startSize) * k);
         p.spin = p.startSpin + (p.endSpin - p.startSpin) * k;
-        for (int ch = 0; ch < 4; ++ch) p.color[ch] = c.startColor[ch] + (c.endColor[ch] - c.startColor[ch]) * k;
+        for (int ch = 0; ch < 4; ++ch)
+            p.color[ch] = c.startColor[ch] + (c.endColor[ch] - c.startColor[ch]) * k;
         ++i;
     }
     if (!m_active) return;

@@ -10,6 +10,8 @@ Scene::Scene() {
     setContentSize(Director::getInstance()->getWinSize());
 }
 
-std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }
+std::unique_ptr<Scene> Scene::create() {
+    return std::make_unique<Scene>();
+}
 
 }  // namespace engine

@@ -53,9 +53,10 @@ void ActionManager::removeAction(Node* node, Action* action) {
 
 void ActionManager::dropFinished(Node* node) {
     auto& actions = node->m_actions;
-    actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                 [](const std::unique_ptr<Action>& a) { return a->isStopped() || a->isDone(); }),
-                  actions.end());
+    actions.erase(
+        std::remove_if(actions.begin(), actions.end(),
+                       [](const std::unique_ptr<Action>& a) { return a->isStopped() || a->isDone(); }),
+        actions.end());
 }
 
 void ActionManager::tick(float dt) {

@@ -142,7 +142,9 @@ Scene* Director::getCurrentScene() const {
     return m_running.get();
 }
 
-bool Director::isInTransition() const { return m_transition != nullptr; }
+bool Director::isInTransition() const {
+    return m_transition != nullptr;
+}
 
 void Director::finishTransition() {
     Transition* t = m_transition;
@@ -185,10 +187,18 @@ void Director::applyPendingScene() {
 
 // Time
 
-void Director::pause() { m_paused = true; }
-void Director::resume() { m_paused = false; }
-void Director::stopAnimation() { m_animating = false; }
-void Director::startAnimation() { m_animating = true; }
+void Director::pause() {
+    m_paused = true;
+}
+void Director::resume() {
+    m_paused = false;
+}
+void Director::stopAnimation() {
+    m_animating = false;
+}
+void Director::startAnimation() {
+    m_animating = true;
+}
 
 void Director::mainLoop(float dt, Renderer* renderer) {
     if (!m_animating) {
@@ -242,14 +252,18 @@ void Director::retireNode(std::unique_ptr<Node> node) {
 
 // Window
 
-void Director::setFrameSize(float width, float height) { m_frameSize = Size{width, height}; }
+void Director::setFrameSize(float width, float height) {
+    m_frameSize = Size{width, height};
+}
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     m_designSize = Size{width, height};
     m_hasDesign = width > 0.f && height > 0.f;
 }
 
-Size Director::getWinSize() const { return m_hasDesign ? m_designSize : m_frameSize; }
+Size Director::getWinSize() const {
+    return m_hasDesign ? m_designSize : m_frameSize;
+}
 
 Vec2 Director::convertToGL(Vec2 view) const {
     const Size win = getWinSize();

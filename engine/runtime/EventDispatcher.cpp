@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(viewLocation); }
+Vec2 Touch::getLocation() const {
+    return Director::getInstance()->convertToGL(viewLocation);
+}
 
 void EventDispatcher::addListener(Node* node, std::unique_ptr<TouchListener> listener) {
     if (!node || !listener) return;
@@ -34,8 +36,9 @@ void EventDispatcher::removeListenersFor(Node* node) {
 }
 
 void EventDispatcher::compact() {
-    m_claimed.erase(std::remove_if(m_claimed.begin(), m_claimed.end(), [](const Entry* e) { return !e->node; }),
-                    m_claimed.end());
+    m_claimed.erase(
+        std::remove_if(m_claimed.begin(), m_claimed.end(), [](const Entry* e) { return !e->node; }),
+        m_claimed.end());
     m_order.clear();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const std::unique_ptr<Entry>& e) { return !e->node; }),

@@ -24,13 +24,21 @@ void Transition::begin(std::unique_ptr<Scene> outgoing) {
     m_elapsed = 0.f;
 }
 
-bool Transition::isFinished() const { return m_elapsed >= m_duration - kTimeTolerance; }
+bool Transition::isFinished() const {
+    return m_elapsed >= m_duration - kTimeTolerance;
+}
 
-std::unique_ptr<Scene> Transition::releaseInScene() { return std::move(m_in); }
+std::unique_ptr<Scene> Transition::releaseInScene() {
+    return std::move(m_in);
+}
 
-std::unique_ptr<Scene> Transition::releaseOutScene() { return std::move(m_out); }
+std::unique_ptr<Scene> Transition::releaseOutScene() {
+    return std::move(m_out);
+}
 
-void Transition::advance(float dt) { m_elapsed += dt; }
+void Transition::advance(float dt) {
+    m_elapsed += dt;
+}
 
 void Transition::onEnter() {
     Scene::onEnter();
@@ -60,7 +68,8 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parent) {
 
 std::unique_ptr<TransitionProgressInOut> TransitionProgressInOut::create(float duration,
                                                                          std::unique_ptr<Scene> incoming) {
-    return std::unique_ptr<TransitionProgressInOut>(new TransitionProgressInOut(duration, std::move(incoming)));
+    return std::unique_ptr<TransitionProgressInOut>(
+        new TransitionProgressInOut(duration, std::move(incoming)));
 }
 
 void TransitionProgressInOut::visit(Renderer& renderer, const AffineTransform& parent) {
