@@ -1,17 +1,251 @@
 #include "screens/LevelComplete.hpp"
 
+#include "ads/MoreGame.hpp"
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "play/PlayArea.hpp"
+#include "screens/LevelScene.hpp"
+
 using namespace engine;
+
+namespace {
+
+constexpr int kLevels = 50;
+const Vec2 kSlotPositions[3] = {{362, 450}, {512, 490}, {662, 450}};
+const Vec2 kButtonPositions[3] = {{342, 210}, {514, 210}, {682, 210}};
+
+/// Waits `fixed` then `extra` seconds, jumps to 3·m and settles to m over 0.1 s.
+std::unique_ptr<Sequence> popIn(float fixed, float extra, float m) {
+    return Sequence::make(DelayTime::create(fixed), DelayTime::create(extra), ScaleTo::create(0.f, 3.f * m),
+                          ScaleTo::create(0.1f, m));
+}
+
+}  // namespace
 
 std::unique_ptr<Scene> LevelComplete::createScene() {
     auto scene = Scene::create();
-    scene->addChild(create());
+    if (auto layer = create()) scene->addChild(std::move(layer));
     return scene;
 }
 
 std::unique_ptr<LevelComplete> LevelComplete::create() {
     auto layer = std::make_unique<LevelComplete>();
-    layer->init();
+    if (!layer->init()) return nullptr;
     return layer;
 }
 
-bool LevelComplete::init() { return true; }
+LevelComplete::~LevelComplete() {
+    // the overlay goes with this layer; nobody may reach it through the global afterwards
+    if (LC_moregame && LC_moregame->getParent() == this) LC_moregame = nullptr;
+}
+
+int LevelComplete::rating(int level, int mode, int score) {
+    // the one-star threshold; two and three stars lie one and two steps above it
+    const int oneStar = mode == 1 ? level / 2 + 2 : 20 * level + 29;
+    const int step = mode == 1 ? 1 : 10;
+    if (score > oneStar + 2 * step) return 3;
+    if (score > oneStar + step) return 2;
+    if (score > oneStar) return 1;
+    return 0;
+}
+
+bool LevelComplete::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    const float m = uniformScale();
+
+    runAction(Sequence::make(DelayTime::create(1.f), CallFunc::create([this] { FullAdd_Show(); })));
+    setKeyboardEnabled(true);
+
+    auto overlay = MoreGame::create();
+    overlay->setName("LC_moregame");
+    LC_moregame = addChild(std::move(overlay), 500);
+    Director::getInstance()->getEventDispatcher().setEnabled(true);
+
+    totalStar = rating(whichLevel, viewType, SCORE);
+    // the best rating only ever goes up
+    const std::string bestKey = fmt("globleStar_%d", whichLevel);
+    if (storedInt(bestKey) < totalStar) storeInt(bestKey, totalStar);
+    const int n = totalStar;
+
+    auto bg = Sprite::create("level_complete_bg.png");
+    bg->setPosition(designPos(512, 384));
+    setFullScale(bg.get());
+    bg->setName("background");
+    background = addChild(std::move(bg), 0);
+
+    auto pop = Sprite::create("level_complete_pop.png");
+    pop->setPosition(designPos(512, 384));
+    setFullScale(pop.get());
+    pop->setName("popup");
+    popup = addChild(std::move(pop), 0);
+
+    auto label = Label::createWithTTF(fmt("LEVEL %d", whichLevel + 1), "arial.ttf", 50);
+    label->setPosition(designPos(512, 640));
+    label->setScale(m);
+    label->setColor(Color3{0, 102, 204});
+    label->setName("levelLabel");
+    levelLabel = addChild(std::move(label), 0);
+
+    for (loopCounter = 0; loopCounter < 3; ++loopCounter) {
+        const int k = loopCounter;
+        auto burst = ParticleSystem::create("white_star.plist");
+        burst->setPosition(kParked);
+        burst->setScale(m);
+        burst->setName(fmt("starBursts.%d", k));
+        starBursts[k] = addChild(std::move(burst), 250);
+        starBursts[k]->stopSystem();
+
+        auto slot = Sprite::create("star_back.png");
+        slot->setPosition(designPos(kSlotPositions[k].x, kSlotPositions[k].y));
+        slot->setScale(m);
+        slot->setOpacity(150);
+        slot->setName(fmt("starSlots.%d", k));
+        starSlots[k] = addChild(std::move(slot), 0);
+    }
+
+    for (loopCounter = 0; loopCounter < n; ++loopCounter) {
+        const int k = loopCounter;
+        auto star = Sprite::create("star_up.png");
+        star->setPosition(designPos(kSlotPositions[k].x, kSlotPositions[k].y));
+        star->setScale(0.f);
+        star->setName(fmt("earnedStars.%d", k));
+        earnedStars[k] = addChild(std::move(star), 200);
+        earnedStars[k]->runAction(popIn(1.f, 0.3f * (k + 2), m));
+    }
+
+    if (n >= 1)
+        scheduleOnce(
+            "particleSnd", [this](float dt) { particleSnd(dt); }, 1.6f);
+    if (n >= 2)
+        scheduleOnce(
+            "particleSnd1", [this](float dt) { particleSnd1(dt); }, 1.9f);
+    if (n == 3)
+        scheduleOnce(
+            "particleSnd2", [this](float dt) { particleSnd2(dt); }, 2.2f);
+
+    const char* verdictPicture = n >= 2 ? "congratulation.png" : n == 1 ? "tex_1.png" : "tex_2.png";
+    auto text = Sprite::create(verdictPicture);
+    text->setPosition(designPos(512, 320));
+    text->setScale(0.f);
+    text->setName("verdict");
+    verdict = addChild(std::move(text), 200);
+    verdict->runAction(
+        Sequence::make(DelayTime::create(2.5f), ScaleTo::create(0.f, 3.f * m), ScaleTo::create(0.1f, m)));
+
+    for (loopCounter = 0; loopCounter < 3; ++loopCounter) {
+        const int k = loopCounter;
+        auto button = Sprite::create(fmt("com_btn_%d.png", k));
+        button->setPosition(designPos(kButtonPositions[k].x, kButtonPositions[k].y));
+        button->setScale(0.f);
+        button->setName(fmt("buttons.%d", k));
+        buttons[k] = addChild(std::move(button), 0);
+        buttons[k]->runAction(popIn(1.3f, 0.3f * (k + 5), m));
+    }
+
+    // an inert next button: fewer than two stars do not open the next level
+    if (n <= 1) buttons[kNext]->setOpacity(100);
+
+    scheduleOnce(
+        "cheer", [this](float dt) { cheer(dt); }, 2.f);
+    totalStar = 0;
+
+    auto full = ParticleSystem::create("full_screen.plist");
+    full->setPosition(win.width / 2.f, win.height / 2.f);
+    setFullScale(full.get());
+    full->setName("fullScreenBurst");
+    fullScreenBurst = addChild(std::move(full), 1000);
+
+    addTouchHandlers(
+        this, [this](Touch& t) { return onTouchBegan(t); }, [this](Touch& t) { onTouchMoved(t); },
+        [this](Touch& t) { onTouchEnded(t); });
+    Director::getInstance()->getEventDispatcher().setEnabled(true);
+
+    if (isIphone) {
+        setPositionX(getPositionX() + 113.f * unitX());
+        setScaleX(getScaleX() * 0.78f);
+        background->setScaleX(background->getScaleX() * 1.285f);
+    }
+    return true;
+}
+
+void LevelComplete::FullAdd_Show() {
+    if (LC_moregame) LC_moregame->Show_LiveAds();
+}
+
+void LevelComplete::burstAtStar(int k) {
+    if (earnedStars[k]) starBursts[k]->setPosition(earnedStars[k]->getPosition());
+    starBursts[k]->resetSystem();
+    playEffectOnce("particle_SFX.mp3");
+}
+
+void LevelComplete::particleSnd(float) {
+    burstAtStar(0);
+}
+
+void LevelComplete::particleSnd1(float) {
+    burstAtStar(1);
+}
+
+void LevelComplete::particleSnd2(float) {
+    burstAtStar(2);
+}
+
+void LevelComplete::cheer(float) {
+    const int number = static_cast<int>(Director::getInstance()->random().next32() % 15) + 1;
+    playEffectOnce(fmt("cheer%d.mp3", number));
+}
+
+void LevelComplete::clickedSound() {
+    playButtonTap();
+}
+
+bool LevelComplete::onTouchBegan(Touch& touch) {
+    location = touchInLayer(touch, this);
+    for (int k = kHome; k <= kNext; ++k) {
+        Sprite* button = buttons[k];
+        // busy while popping in or pulsing
+        if (!button->getBoundingBox().containsPoint(location) || button->getNumberOfRunningActions() > 0)
+            continue;
+        if (k == kNext && button->getOpacity() != 255) continue;
+        press(k);
+        break;
+    }
+    return true;
+}
+
+void LevelComplete::onTouchMoved(Touch& touch) {
+    location = touchInLayer(touch, this);
+}
+
+void LevelComplete::onTouchEnded(Touch& touch) {
+    location = touchInLayer(touch, this);
+}
+
+void LevelComplete::press(int k) {
+    const float m = uniformScale();
+    clickedSound();
+    buttons[k]->runAction(pressPulse(m, m, 1.f));
+    Director* director = Director::getInstance();
+    // the next screen switches input on again when it is built
+    director->getEventDispatcher().setEnabled(false);
+    if (k == kHome) {
+        director->replaceScene(LevelScene::createScene());
+    } else if (k == kReplay) {
+        director->replaceScene(PlayArea::createScene());
+    } else {
+        ++whichLevel;
+        if (whichLevel == kLevels) {
+            whichLevel = 0;
+            director->replaceScene(LevelScene::createScene());
+        } else {
+            director->replaceScene(PlayArea::createScene());
+        }
+    }
+}
+
+void LevelComplete::onKeyReleased(int keyCode) {
+    if (keyCode != kBackKey) return;
+    unscheduleAllCallbacks();
+    Director::getInstance()->audio().stopAllEffects();
+    Director::getInstance()->replaceScene(LevelScene::createScene());
+}
