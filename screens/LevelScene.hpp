@@ -1,13 +1,50 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include "engine/Engine.hpp"
 
-/// (being built)
+/// The map of the fifty levels: numbered buttons along a path over five pages that slide
+/// sideways, each button showing the level's best rating and locked until the level before
+/// has two stars. The current page lives in the arrows' opacities: next 256 − p, previous
+/// 250 + p on page p; an arrow acts only above 251.
+/// Node members are non-owning pointers into the layer's own tree, each named after its
+/// member ("levelButtons.3"); they are public so that tools can report them.
 class LevelScene : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();
     static std::unique_ptr<LevelScene> create();
     std::string typeName() const override { return "LevelScene"; }
     bool init() override;
+    void onKeyReleased(int keyCode) override;
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+
+    /// Opens the loading screen for `whichLevel`.
+    void playLvl();
+    void clickedSound();
+
+    static constexpr int kLevels = 50;
+    static constexpr int kPages = 5;
+    static constexpr int kPlants = 15;
+
+    engine::LayerColor* strip = nullptr;  // carries the page backgrounds and the plants
+    std::array<engine::Sprite*, kPages> pageBackgrounds{};
+    engine::Sprite* title = nullptr;
+    std::array<engine::Sprite*, kLevels> levelButtons{};
+    std::array<engine::Sprite*, 3 * kLevels> starSlots{};    // 3·level + star
+    std::array<engine::Sprite*, 3 * kLevels> earnedStars{};  // 3·level + star
+    std::array<engine::Sprite*, kPlants> plants{};
+    engine::Sprite* backButton = nullptr;
+    engine::Sprite* nextArrow = nullptr;
+    engine::Sprite* previousArrow = nullptr;
+    std::array<engine::Label*, kLevels> levelNumbers{};
+    int levelCounter = 0;
+    int starCounter = 0;
+
+private:
+    /// Slides the strip and the level buttons by whole pages (negative: towards later pages).
+    void slideButtons(float pages, float duration);
+    void pulse(engine::Node* node, float tailDelay = 0.f);
 };
