@@ -162,4 +162,10 @@ public:
     float aimDeltaY = 0.f;
 
     engine::Sprite* bombButton() const { return hudButtons[4]; }
+
+private:
+    // Construction helpers: the endless swims (legs drawn once) and the power-up bar.
+    void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
+    void crossForever(engine::Sprite* object, int i);
+    void layOutPowerUpBar();
 };

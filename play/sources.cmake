@@ -1,3 +1,5 @@
 list(APPEND BW_GAME_SOURCES)
 list(APPEND BW_GAME_SOURCES play/PlayAreaBombs.cpp play/PlayAreaCatchCount.cpp play/PlayAreaNet.cpp)
 list(APPEND BW_GAME_SOURCES play/PlayAreaPause.cpp play/PlayAreaPopups.cpp)
+list(APPEND BW_GAME_SOURCES play/PlayArea.cpp play/LevelRules.cpp play/PlayAreaCasting.cpp)
+list(APPEND BW_GAME_SOURCES play/PlayAreaCatches.cpp play/PlayAreaTimer.cpp)
