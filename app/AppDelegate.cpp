@@ -9,6 +9,7 @@
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
+#include "screens/SplaceScreen.hpp"
 
 using namespace engine;
 
@@ -22,7 +23,7 @@ AppDelegate::~AppDelegate() = default;
 GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8}; }
 
 std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
-    static std::function<std::unique_ptr<Scene>()> factory = [] { return Scene::create(); };
+    static std::function<std::unique_ptr<Scene>()> factory = [] { return SplaceScreen::createScene(); };
     return factory;
 }
 

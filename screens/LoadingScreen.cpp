@@ -1,17 +1,55 @@
 #include "screens/LoadingScreen.hpp"
 
+#include "ads/ObjClass.hpp"
+#include "app/Layout.hpp"
+#include "play/PlayArea.hpp"
+
 using namespace engine;
 
 std::unique_ptr<Scene> LoadingScreen::createScene() {
     auto scene = Scene::create();
-    scene->addChild(create());
+    if (auto layer = create()) scene->addChild(std::move(layer));
     return scene;
 }
 
 std::unique_ptr<LoadingScreen> LoadingScreen::create() {
     auto layer = std::make_unique<LoadingScreen>();
-    layer->init();
+    if (!layer->init()) return nullptr;
     return layer;
 }
 
-bool LoadingScreen::init() { return true; }
+bool LoadingScreen::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre{win.width / 2.f, win.height / 2.f};
+
+    auto bg = Sprite::create("Loading_BG.png");
+    bg->setPosition(centre);
+    setFullScale(bg.get());
+    bg->setName("background");
+    background = addChild(std::move(bg), 0);
+
+    auto frames = Sprite::create("Loading_1.png");
+    frames->setPosition(centre);
+    setFullScale(frames.get());
+    frames->setName("animation");
+    animation = addChild(std::move(frames), 0);
+
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= 3; ++i) pictures.push_back(fmt("Loading_%d.png", i));
+    animation->runAction(
+        RepeatForever::create(Animate::create(Animation::create(std::move(pictures), 0.3f))));
+
+    scheduleOnce(
+        "ShowFullAds", [this](float dt) { ShowFullAds(dt); }, 1.f);
+    scheduleOnce(
+        "ChangeLvl", [this](float dt) { ChangeLvl(dt); }, 2.f);
+    return true;
+}
+
+void LoadingScreen::ShowFullAds(float) {
+    ObjClass::ShowadmobFullAd();
+}
+
+void LoadingScreen::ChangeLvl(float) {
+    Director::getInstance()->replaceScene(PlayArea::createScene());
+}

@@ -1,17 +1,55 @@
 #include "screens/SplaceScreen.hpp"
 
+#include "app/Layout.hpp"
+#include "screens/MainScreen.hpp"
+
 using namespace engine;
 
 std::unique_ptr<Scene> SplaceScreen::createScene() {
     auto scene = Scene::create();
-    scene->addChild(create());
+    if (auto layer = create()) scene->addChild(std::move(layer));
     return scene;
 }
 
 std::unique_ptr<SplaceScreen> SplaceScreen::create() {
     auto layer = std::make_unique<SplaceScreen>();
-    layer->init();
+    if (!layer->init()) return nullptr;
     return layer;
 }
 
-bool SplaceScreen::init() { return true; }
+bool SplaceScreen::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    const bool landscape = win.width > win.height;  // a square window counts as portrait
+    const char* picture = landscape ? "SpaceScreenLandscape.png" : "SpaceScreenPortrait.png";
+
+    auto fill = Sprite::create(picture);
+    fill->setPosition(win.width / 2.f, win.height / 2.f);
+    setFullScale(fill.get());
+    fill->setName("fillPicture");
+    fillPicture = addChild(std::move(fill), 0);
+
+    auto fitted = Sprite::create(picture);
+    fitted->setPosition(win.width / 2.f, win.height / 2.f);
+    setFullScale(fitted.get());
+    fitted->setName("fittedPicture");
+    fittedPicture = addChild(std::move(fitted), 0);
+
+    scheduleOnce(
+        "newGame", [this](float dt) { newGame(dt); }, 2.f);
+
+    // the layer pivots about its middle; the fill picture keeps the squeezed axis covered
+    if (landscape) {
+        setPositionX(getPositionX() + 113.f * unitX());
+        setScaleX(getScaleX() * 0.78f);
+        fillPicture->setScaleX(fillPicture->getScaleX() * 1.285f);
+    } else {
+        setPositionY(getPositionY() + 113.f * unitY());
+        setScaleY(getScaleY() * 0.78f);
+        fillPicture->setScaleY(fillPicture->getScaleY() * 1.285f);
+    }
+    return true;
+}
+
+void SplaceScreen::newGame(float) {
+    Director::getInstance()->replaceScene(MainScreen::createScene());
+}
