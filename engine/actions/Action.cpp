@@ -17,24 +17,14 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0.f;
     m_overshoot = 0.f;
+    m_endTime = m_duration - kTimeTolerance;
+    m_invDuration = m_duration > 0.f ? 1.f / m_duration : 0.f;
     m_started = true;
     m_finished = false;
 }
 
 void FiniteTimeAction::step(float dt) {
-    if (isDone()) {
-        m_overshoot = dt;
-        return;
-    }
-    m_elapsed += dt;
-    if (m_elapsed >= m_duration - kTimeTolerance) {
-        m_overshoot = std::max(0.f, m_elapsed - m_duration);
-        m_elapsed = m_duration;
-        m_finished = true;
-        update(1.f);
-        return;
-    }
-    update(m_elapsed / m_duration);
+    advanceClock(dt);
 }
 
 std::unique_ptr<FiniteTimeAction> FiniteTimeAction::cloneFinite() const {

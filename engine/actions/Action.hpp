@@ -28,9 +28,12 @@ public:
     /// Engine internals: set when stopAction() or stopAllActions() removes it mid-step.
     bool isStopped() const { return m_stopped; }
     void markStopped() { m_stopped = true; }
+    /// Engine internals: the inner action the next step goes to (containers), for prefetching.
+    const Action* activeInner() const { return m_activeInner; }
 
 protected:
     Node* m_target = nullptr;
+    const Action* m_activeInner = nullptr;
     float m_duration = 0.f;
     bool m_stopped = false;
 };
@@ -40,7 +43,8 @@ protected:
 /// getOvershoot() so that containers can carry it on.
 class FiniteTimeAction : public Action {
 public:
-    bool isDone() const override { return m_started && m_finished; }
+    /// Final: containers test their parts on the hot path without a virtual call.
+    bool isDone() const final { return m_started && m_finished; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     /// Progress 0 to 1 (may be remapped by easing).
@@ -49,12 +53,40 @@ public:
     float getElapsed() const { return m_elapsed; }
     /// Time of the last step that lay beyond the end of the action.
     float getOvershoot() const { return m_overshoot; }
+    /// Engine internals: step() for containers; the engine's own leaf actions skip the virtual call.
+    void stepPart(float dt) {
+        if (m_plainClock) {
+            advanceClock(dt);
+        } else {
+            step(dt);
+        }
+    }
 
 protected:
+    /// The base clock: elapsed time to progress, the last step at exactly t = 1.
+    void advanceClock(float dt) {
+        if (m_started && m_finished) {
+            m_overshoot = dt;
+            return;
+        }
+        m_elapsed += dt;
+        if (m_elapsed >= m_endTime) {
+            m_overshoot = m_elapsed > m_duration ? m_elapsed - m_duration : 0.f;
+            m_elapsed = m_duration;
+            m_finished = true;
+            update(1.f);
+            return;
+        }
+        update(m_elapsed * m_invDuration);
+    }
+
     float m_elapsed = 0.f;
     float m_overshoot = 0.f;
+    float m_endTime = 0.f;      // duration less the rounding tolerance, set when started
+    float m_invDuration = 0.f;  // 1 / duration, set when started
     bool m_started = false;
-    bool m_finished = false;  // the step that reached the end has run
+    bool m_finished = false;    // the step that reached the end has run
+    bool m_plainClock = false;  // set by leaf actions that keep the base step()
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;

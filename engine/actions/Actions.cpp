@@ -38,6 +38,7 @@ std::vector<ActionPtr> cloneAll(const std::vector<ActionPtr>& actions) {
 
 std::unique_ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
     auto a = std::make_unique<MoveBy>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_delta = delta;
     return a;
@@ -72,6 +73,7 @@ std::unique_ptr<Action> MoveBy::clone() const {
 
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 target) {
     auto a = std::make_unique<MoveTo>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_end = target;
     return a;
@@ -96,6 +98,7 @@ std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float s) {
 
 std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
     auto a = std::make_unique<ScaleTo>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_endX = sx;
     a->m_endY = sy;
@@ -125,6 +128,7 @@ std::unique_ptr<Action> ScaleTo::clone() const {
 
 std::unique_ptr<RotateTo> RotateTo::create(float duration, float degrees) {
     auto a = std::make_unique<RotateTo>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_end = degrees;
     return a;
@@ -153,6 +157,7 @@ std::unique_ptr<Action> RotateTo::clone() const {
 
 std::unique_ptr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
     auto a = std::make_unique<RotateBy>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_delta = deltaDegrees;
     return a;
@@ -176,6 +181,7 @@ std::unique_ptr<Action> RotateBy::clone() const {
 
 std::unique_ptr<FadeTo> FadeTo::create(float duration, int opacity) {
     auto a = std::make_unique<FadeTo>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     a->m_end = std::min(255, std::max(0, opacity));
     return a;
@@ -204,6 +210,7 @@ std::unique_ptr<Action> FadeTo::clone() const {
 
 std::unique_ptr<DelayTime> DelayTime::create(float duration) {
     auto a = std::make_unique<DelayTime>();
+    a->m_plainClock = true;
     a->m_duration = std::max(0.f, duration);
     return a;
 }
@@ -213,7 +220,9 @@ std::unique_ptr<Action> DelayTime::clone() const {
 }
 
 std::unique_ptr<Show> Show::create() {
-    return std::make_unique<Show>();
+    auto a = std::make_unique<Show>();
+    a->m_plainClock = true;
+    return a;
 }
 void Show::update(float t) {
     if (m_target && t >= 1.f) m_target->setVisible(true);
@@ -223,7 +232,9 @@ std::unique_ptr<Action> Show::clone() const {
 }
 
 std::unique_ptr<Hide> Hide::create() {
-    return std::make_unique<Hide>();
+    auto a = std::make_unique<Hide>();
+    a->m_plainClock = true;
+    return a;
 }
 void Hide::update(float t) {
     if (m_target && t >= 1.f) m_target->setVisible(false);
@@ -234,6 +245,7 @@ std::unique_ptr<Action> Hide::clone() const {
 
 std::unique_ptr<FlipX> FlipX::create(bool flipped) {
     auto a = std::make_unique<FlipX>();
+    a->m_plainClock = true;
     a->m_flip = flipped;
     return a;
 }
@@ -247,6 +259,7 @@ std::unique_ptr<Action> FlipX::clone() const {
 
 std::unique_ptr<Place> Place::create(Vec2 position) {
     auto a = std::make_unique<Place>();
+    a->m_plainClock = true;
     a->m_pos = position;
     return a;
 }
@@ -259,6 +272,7 @@ std::unique_ptr<Action> Place::clone() const {
 
 std::unique_ptr<CallFunc> CallFunc::create(std::function<void()> fn) {
     auto a = std::make_unique<CallFunc>();
+    a->m_plainClock = true;
     a->m_fn = std::move(fn);
     return a;
 }
@@ -287,14 +301,16 @@ std::unique_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
     return a;
 }
 
-bool Sequence::isDone() const {
-    return m_started && m_current >= m_actions.size();
-}
-
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_current = 0;
-    if (!m_actions.empty()) m_actions[0]->startWithTarget(target);
+    m_part = m_actions.empty() ? nullptr : m_actions[0].get();
+    m_activeInner = m_part;
+    if (m_part) {
+        m_part->startWithTarget(target);
+    } else {
+        m_finished = true;
+    }
 }
 
 void Sequence::step(float dt) {
@@ -305,17 +321,20 @@ void Sequence::step(float dt) {
     m_elapsed += dt;
     float carry = dt;
     for (;;) {
-        FiniteTimeAction& part = *m_actions[m_current];
-        part.step(carry);
+        FiniteTimeAction& part = *m_part;
+        part.stepPart(carry);
         if (!part.isDone()) return;
         // the part's leftover time goes to the next one; zero-length parts take effect here
         carry = part.getOvershoot();
         if (++m_current >= m_actions.size()) {
             m_overshoot = carry;
             m_elapsed = m_duration;
+            m_finished = true;
             return;
         }
-        m_actions[m_current]->startWithTarget(m_target);
+        m_part = m_actions[m_current].get();
+        m_activeInner = m_part;
+        m_part->startWithTarget(m_target);
     }
 }
 
@@ -346,6 +365,8 @@ void Sequence::update(float t) {
         for (std::size_t i = cur; i > k; --i) m_actions[i]->update(0.f);
     }
     m_current = k;
+    m_part = m_actions[k].get();
+    m_activeInner = m_part;
     const float d = m_actions[k]->getDuration();
     m_actions[k]->update(d > 0.f ? clamp01((when - begin) / d) : 1.f);
 }
@@ -377,7 +398,7 @@ void Spawn::step(float dt) {
         return;
     }
     for (ActionPtr& part : m_actions) {
-        if (!part->isDone()) part->step(dt);
+        if (!part->isDone()) part->stepPart(dt);
     }
     // own clock: done with the longest part, which then has finished too
     m_elapsed += dt;
@@ -386,7 +407,7 @@ void Spawn::step(float dt) {
         m_elapsed = m_duration;
         m_finished = true;
         for (ActionPtr& part : m_actions) {
-            if (!part->isDone()) part->step(part->getDuration());
+            if (!part->isDone()) part->stepPart(part->getDuration());
         }
     }
 }
@@ -413,14 +434,15 @@ std::unique_ptr<Repeat> Repeat::create(ActionPtr inner, unsigned times) {
     return a;
 }
 
-bool Repeat::isDone() const {
-    return m_started && m_done >= m_times;
-}
-
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_done = 0;
-    if (m_times > 0) m_inner->startWithTarget(target);
+    m_activeInner = m_inner.get();
+    if (m_times > 0) {
+        m_inner->startWithTarget(target);
+    } else {
+        m_finished = true;
+    }
 }
 
 void Repeat::step(float dt) {
@@ -429,16 +451,17 @@ void Repeat::step(float dt) {
         return;
     }
     m_elapsed += dt;
-    m_inner->step(dt);
+    m_inner->stepPart(dt);
     while (m_inner->isDone()) {
         const float carry = m_inner->getOvershoot();
         if (++m_done >= m_times) {
             m_overshoot = carry;
             m_elapsed = m_duration;
+            m_finished = true;
             return;
         }
         m_inner->startWithTarget(m_target);
-        m_inner->step(carry);
+        m_inner->stepPart(carry);
     }
 }
 
@@ -452,7 +475,10 @@ void Repeat::update(float t) {
         m_inner->startWithTarget(m_target);
     }
     m_inner->update(clamp01(total - static_cast<float>(k)));
-    if (t >= 1.f) m_done = m_times;
+    if (t >= 1.f) {
+        m_done = m_times;
+        m_finished = true;
+    }
 }
 
 std::unique_ptr<Action> Repeat::clone() const {
@@ -469,18 +495,19 @@ std::unique_ptr<RepeatForever> RepeatForever::create(ActionPtr inner) {
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
+    m_activeInner = m_inner.get();
     if (m_inner) m_inner->startWithTarget(target);
 }
 
 void RepeatForever::step(float dt) {
     if (!m_inner) return;
-    m_inner->step(dt);
+    m_inner->stepPart(dt);
     // restarts in place (no copy), carrying the leftover time; a zero-length inner runs once a frame
     for (int guard = 0; m_inner->isDone() && !m_stopped; ++guard) {
         const float carry = m_inner->getOvershoot();
         m_inner->startWithTarget(m_target);
         if (m_inner->getDuration() <= 0.f || guard >= 10000) return;
-        m_inner->step(carry);
+        m_inner->stepPart(carry);
     }
 }
 
@@ -515,6 +542,7 @@ float EaseBounceInOut::ease(float t) {
 
 std::unique_ptr<EaseBounceInOut> EaseBounceInOut::create(ActionPtr inner) {
     auto a = std::make_unique<EaseBounceInOut>();
+    a->m_plainClock = true;
     a->m_duration = inner ? inner->getDuration() : 0.f;
     a->m_inner = std::move(inner);
     return a;
@@ -522,6 +550,7 @@ std::unique_ptr<EaseBounceInOut> EaseBounceInOut::create(ActionPtr inner) {
 
 void EaseBounceInOut::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
+    m_activeInner = m_inner.get();
     if (m_inner) m_inner->startWithTarget(target);
 }
 
@@ -544,6 +573,7 @@ std::shared_ptr<Animation> Animation::create(std::vector<std::string> frames, fl
 
 std::unique_ptr<Animate> Animate::create(std::shared_ptr<Animation> animation) {
     auto a = std::make_unique<Animate>();
+    a->m_plainClock = true;
     if (!animation) animation = Animation::create({}, 0.f);
     a->m_duration = animation->delayPerUnit * static_cast<float>(animation->frames.size());
     a->m_animation = std::move(animation);

@@ -159,7 +159,6 @@ public:
         (v.push_back(std::forward<A>(actions)), ...);
         return create(std::move(v));
     }
-    bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
@@ -168,6 +167,7 @@ public:
 private:
     std::vector<ActionPtr> m_actions;
     std::size_t m_current = 0;
+    FiniteTimeAction* m_part = nullptr;  // m_actions[m_current], read without the list each frame
 };
 
 /// Plays its parts together; lasts as long as the longest.
@@ -194,7 +194,6 @@ private:
 class Repeat : public FiniteTimeAction {
 public:
     static std::unique_ptr<Repeat> create(ActionPtr inner, unsigned times);
-    bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;

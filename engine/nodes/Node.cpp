@@ -108,22 +108,6 @@ Node* Node::findByName(const std::string& name) {
 
 // Properties
 
-void Node::setPosition(Vec2 p) {
-    m_position = p;
-    m_transformDirty = true;
-}
-
-void Node::setScale(float sx, float sy) {
-    m_scaleX = sx;
-    m_scaleY = sy;
-    m_transformDirty = true;
-}
-
-void Node::setRotation(float degrees) {
-    m_rotation = degrees;
-    m_transformDirty = true;
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     m_anchor = anchor;
     m_transformDirty = true;

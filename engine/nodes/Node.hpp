@@ -57,7 +57,10 @@ public:
     Node* findByName(const std::string& name);
 
     // Properties.
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        m_position = p;
+        m_transformDirty = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     void setPositionX(float x) { setPosition(Vec2{x, m_position.y}); }
     void setPositionY(float y) { setPosition(Vec2{m_position.x, y}); }
@@ -66,14 +69,21 @@ public:
     float getPositionY() const { return m_position.y; }
 
     void setScale(float s) { setScale(s, s); }
-    void setScale(float sx, float sy);
+    void setScale(float sx, float sy) {
+        m_scaleX = sx;
+        m_scaleY = sy;
+        m_transformDirty = true;
+    }
     void setScaleX(float sx) { setScale(sx, m_scaleY); }
     void setScaleY(float sy) { setScale(m_scaleX, sy); }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
 
     /// Degrees, clockwise.
-    void setRotation(float degrees);
+    void setRotation(float degrees) {
+        m_rotation = degrees;
+        m_transformDirty = true;
+    }
     float getRotation() const { return m_rotation; }
 
     /// (0,0) bottom-left, (1,1) top-right of the content.
@@ -159,33 +169,34 @@ private:
     void sortChildren() const;
     std::unique_ptr<Node> detachChild(Node* child);
 
+    // Stepped every frame by the action manager: kept together at the front of the object.
+    std::vector<std::unique_ptr<Action>> m_actions;
+    Vec2 m_position;
+    float m_scaleX = 1.f;
+    float m_scaleY = 1.f;
+    float m_rotation = 0.f;
+    bool m_running = false;
+    mutable bool m_transformDirty = true;
+    std::uint8_t m_opacity = 255;
+    bool m_visible = true;
+    int m_actionSlot = -1;  // index in the action manager's target list, -1 when not listed
+
     Node* m_parent = nullptr;
     std::vector<std::unique_ptr<Node>> m_owned;
     mutable std::vector<Node*> m_children;
     mutable bool m_childrenDirty = false;
     std::uint64_t m_orderOfArrival = 0;
 
-    Vec2 m_position;
-    float m_scaleX = 1.f;
-    float m_scaleY = 1.f;
-    float m_rotation = 0.f;
     Vec2 m_anchor;
     Size m_contentSize;
     int m_z = 0;
     int m_tag = -1;
     std::string m_name;
-    bool m_visible = true;
-    std::uint8_t m_opacity = 255;
     Color3 m_color;
     bool m_ignoreAnchor = false;
-    bool m_running = false;
+    bool m_updateScheduled = false;
 
     mutable AffineTransform m_transform;
-    mutable bool m_transformDirty = true;
-
-    std::vector<std::unique_ptr<Action>> m_actions;
-    int m_actionSlot = -1;  // index in the action manager's target list, -1 when not listed
-    bool m_updateScheduled = false;
 
     // Scratch of the event dispatcher: draw-order rank, valid when the stamp matches.
     unsigned m_dispatchStamp = 0;

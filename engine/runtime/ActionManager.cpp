@@ -59,11 +59,38 @@ void ActionManager::dropFinished(Node* node) {
         actions.end());
 }
 
+// The targets are scattered on the heap: start loading the ones a few steps ahead (node, then
+// its action list, then its first action) so that their memory arrives before it is needed.
+void ActionManager::prefetchAhead(std::size_t i, std::size_t count) const {
+    // each stage reads a pointer from memory that the stage before asked for two targets ago
+    if (i + 10 < count) __builtin_prefetch(m_targets[i + 10]);
+    if (i + 8 < count) {
+        if (const Node* n = m_targets[i + 8]; n && !n->m_actions.empty())
+            __builtin_prefetch(n->m_actions.data());
+    }
+    if (i + 6 < count) {
+        if (const Node* n = m_targets[i + 6]; n && !n->m_actions.empty())
+            __builtin_prefetch(n->m_actions[0].get());
+    }
+    if (i + 4 < count) {
+        if (const Node* n = m_targets[i + 4]; n && !n->m_actions.empty()) {
+            if (const Action* inner = n->m_actions[0]->activeInner()) __builtin_prefetch(inner);
+        }
+    }
+    if (i + 2 < count) {
+        if (const Node* n = m_targets[i + 2]; n && !n->m_actions.empty()) {
+            const Action* inner = n->m_actions[0]->activeInner();
+            if (inner && inner->activeInner()) __builtin_prefetch(inner->activeInner());
+        }
+    }
+}
+
 void ActionManager::tick(float dt) {
     m_ticking = true;
     // targets listed during this tick start stepping next frame
     const std::size_t count = m_targets.size();
     for (std::size_t i = 0; i < count; ++i) {
+        prefetchAhead(i, count);
         Node* node = m_targets[i];
         if (!node) continue;
         auto& actions = node->m_actions;

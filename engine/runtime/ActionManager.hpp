@@ -32,6 +32,7 @@ public:
 
 private:
     void compact();
+    void prefetchAhead(std::size_t i, std::size_t count) const;
     static void dropFinished(Node* node);
 
     std::vector<Node*> m_targets;
