@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Layout.hpp"
 #include "tests/game/PopupsFixture.hpp"
@@ -109,32 +110,70 @@ TEST_F(PauseTest, OtherKeysAreIgnored) {
     EXPECT_EQ(host().screenName(), "PlayArea");
 }
 
-TEST_F(PauseTest, CountdownAndAnUnfinishedCastGoOnAfterResume) {
-    PlayArea* area = play(kLevel);
-    host().wait(2.5);
-    ASSERT_EQ(area->timerLabel->getString(), "78");
+// One frame of play as seen from outside: where the hook is, whether the rods are busy, what
+// the countdown shows.
+struct PlayFrame {
+    Vec2 hook;
+    int hookActions;
+    std::string timer;
+    bool operator==(const PlayFrame& o) const {
+        return hook == o.hook && hookActions == o.hookActions && timer == o.timer;
+    }
+};
 
-    host().tapAndStep(600.f, 380.f);  // a cast: 2 s out and back
-    ASSERT_GT(area->rope->getNumberOfRunningActions(), 0);
-    host().wait(0.25);
-    const Vec2 hook = area->flyingHook->getPosition();
+class PauseResumeTrace : public PauseTest {
+protected:
+    // Casts 2.5 s into the level and records the frames that advanced the level. With a pause,
+    // the menu opens 0.25 s into the cast and is resumed 4 s later.
+    std::vector<PlayFrame> run(bool withPause) {
+        launch(GameHostOptions{});
+        PlayArea* area = play(kLevel);
+        host().wait(2.5);
+        host().tapAndStep(600.f, 380.f);
+        EXPECT_GT(area->flyingHook->getNumberOfRunningActions(), 0) << "no cast";
+        std::vector<PlayFrame> frames;
+        auto record = [&] {
+            frames.push_back({area->flyingHook->getPosition(), area->flyingHook->getNumberOfRunningActions(),
+                              area->timerLabel->getString()});
+        };
+        for (int i = 0; i < 15; ++i) {
+            host().frames(1);
+            record();
+        }
+        if (withPause) {
+            tapNode(area->backButton);
+            EXPECT_TRUE(paused());
+            const Vec2 frozen = area->flyingHook->getPosition();
+            const std::string timer = area->timerLabel->getString();
+            host().wait(4.0);
+            EXPECT_EQ(area->flyingHook->getPosition(), frozen);
+            EXPECT_EQ(area->timerLabel->getString(), timer);
+            tapNode(area->popupItem1);
+            EXPECT_FALSE(paused());
+            record();  // the frame of the resume touch runs the level on
+        }
+        while (frames.size() < 200) {
+            host().frames(1);
+            record();
+        }
+        return frames;
+    }
+};
 
-    tapNode(area->backButton);
-    host().wait(4.0);
-    EXPECT_EQ(area->timerLabel->getString(), "78");
-    EXPECT_EQ(area->flyingHook->getPosition(), hook);
-    EXPECT_GT(area->rope->getNumberOfRunningActions(), 0);
-
-    tapNode(area->popupItem1);
-    EXPECT_EQ(area->timerLabel->getString(), "78");
-    // about 1.7 s of the cast were left
-    host().wait(1.4);
-    EXPECT_GT(area->flyingHook->getNumberOfRunningActions(), 0);
-    host().wait(0.6);
-    EXPECT_EQ(area->flyingHook->getNumberOfRunningActions(), 0);
-    EXPECT_EQ(area->rope->getNumberOfRunningActions(), 0);
-    // 0.5 s of the second before the pause plus 2.1 s after it: two more ticks
-    EXPECT_EQ(area->timerLabel->getString(), "76");
+TEST_F(PauseResumeTrace, CountdownAndAnUnfinishedCastGoOnWhereTheyStopped) {
+    const std::vector<PlayFrame> plain = run(false);
+    const std::vector<PlayFrame> paused = run(true);
+    // the unpaused game is the reference: the pause only takes time out
+    ASSERT_EQ(paused.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_TRUE(paused[i] == plain[i])
+            << "frame " << i << " after the cast: hook (" << paused[i].hook.x << ", " << paused[i].hook.y
+            << ") timer " << paused[i].timer << ", expected (" << plain[i].hook.x << ", " << plain[i].hook.y
+            << ") timer " << plain[i].timer;
+    }
+    // the trace covers the end of the cast and at least one tick
+    EXPECT_EQ(plain.back().hookActions, 0);
+    EXPECT_NE(plain.front().timer, plain.back().timer);
 }
 
 TEST_F(PauseTest, MenuLeavesTheMusicAlone) {
