@@ -111,7 +111,7 @@ json describeState(GameHost& host) {
     j["dispatcherEnabled"] = Director::getInstance()->getEventDispatcher().isEnabled();
     j["screen"] = host.screenName();
     if (auto* play = host.screenAs<PlayArea>()) {
-        json p;
+        json& p = j;
         p["timeLeft"] = play->timeLeft;
         p["score"] = play->score;
         p["castCatches"] = play->castCatches;
@@ -124,7 +124,6 @@ json describeState(GameHost& host) {
         json order = json::array();
         for (int v : play->targetOrder) order.push_back(v);
         p["targetOrder"] = order;
-        j["play"] = p;
     }
     j["ads"] = host.ads().calls();
     j["adEvents"] = host.ads().events();
