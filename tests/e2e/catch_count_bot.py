@@ -65,7 +65,7 @@ def main():
     with tempfile.TemporaryDirectory() as data:
         sim = Sim(sim_path, assets, data_dir=data, seed=11)
         check(sim.cmd("goto play %d" % LEVEL).get("scene") == "PlayArea", "level %d opens" % LEVEL)
-        check(sim.cmd("state")["play"]["targetsLeft"] == LEVEL // 2 + 5, "the level starts with its targets")
+        check(sim.cmd("state")["targetsLeft"] == LEVEL // 2 + 5, "the level starts with its targets")
         names = ["smallFish.%d" % i for i in range(8)] + ["bigFish.%d" % i for i in range(6)] + \
                 ["junk.%d" % i for i in range(4)]
         hook = sim.cmd("node flyingHook")
@@ -92,7 +92,7 @@ def main():
             sim.cmd("tap %.2f %.2f" % (x, y))
             casts += 1
             sim.cmd("frames 40")
-        left = sim.cmd("state")["play"]["targetsLeft"]
+        left = sim.cmd("state")["targetsLeft"]
         for _ in range(100):
             if sim.cmd("scene")["scene"] == "LevelComplete":
                 break
