@@ -14,7 +14,9 @@ constexpr const char* kBombStock = "globleBomb";
 constexpr const char* kBombHintShown = "globleFlgBomb";
 
 // The blast area and the visible bomb both take off from the button.
-Vec2 launchPoint(const PlayArea& area) { return area.bombButton()->getPosition(); }
+Vec2 launchPoint(const PlayArea& area) {
+    return area.bombButton()->getPosition();
+}
 
 // Stops the button's pulse and the hint and forgets the armed bomb; spends nothing.
 void disarm(PlayArea& area) {
@@ -84,14 +86,12 @@ void PlayArea::throwBomb() {
     const float sx = unitX() * Scale_XY;
     const float sy = unitY();
     // the blast area sits at full size on the target for exactly one second
-    bombBlast->runAction(Sequence::make(Place::create(from),
-                                        Spawn::make(ScaleTo::create(1.f, sx, sy), MoveTo::create(1.f, to)),
-                                        DelayTime::create(1.f), ScaleTo::create(0.1f, 0.f), Place::create(from),
-                                        DelayTime::create(1.f)));
-    bombSprite->runAction(Sequence::make(Place::create(from),
-                                         Spawn::make(ScaleTo::create(1.f, sx, sy), MoveTo::create(1.f, to)),
-                                         ScaleTo::create(0.3f, 0.f), MoveTo::create(0.3f, from),
-                                         DelayTime::create(1.f)));
+    bombBlast->runAction(Sequence::make(
+        Place::create(from), Spawn::make(ScaleTo::create(1.f, sx, sy), MoveTo::create(1.f, to)),
+        DelayTime::create(1.f), ScaleTo::create(0.1f, 0.f), Place::create(from), DelayTime::create(1.f)));
+    bombSprite->runAction(Sequence::make(
+        Place::create(from), Spawn::make(ScaleTo::create(1.f, sx, sy), MoveTo::create(1.f, to)),
+        ScaleTo::create(0.3f, 0.f), MoveTo::create(0.3f, from), DelayTime::create(1.f)));
 }
 
 void PlayArea::bombBlastTest() {
@@ -142,4 +142,6 @@ void PlayArea::bombBlastTest() {
     }
 }
 
-void PlayArea::Update_Bomb(float) { bombLabel->setString(fmt("%d", storedInt(kBombStock))); }
+void PlayArea::Update_Bomb(float) {
+    bombLabel->setString(fmt("%d", storedInt(kBombStock)));
+}

@@ -50,18 +50,19 @@ void PlayArea::catchCountRules() {
         ++castCatches;
         icon->setFlippedX(smallFish[t]->isFlippedX());
         const Vec2 into = (whichLevel == 4 || whichLevel == 6) ? Vec2(110.f, 10.f) : Vec2(90.f, -40.f);
-        icon->runAction(Sequence::make(ScaleTo::create(0.f, 1.f), Show::create(), DelayTime::create(0.5f),
-                                       ScaleTo::create(0.5f, 0.6f),
-                                       Spawn::make(ScaleTo::create(0.3f, 0.3f), MoveTo::create(0.3f, into)),
-                                       Hide::create()));
+        icon->runAction(Sequence::make(
+            ScaleTo::create(0.f, 1.f), Show::create(), DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.6f),
+            Spawn::make(ScaleTo::create(0.3f, 0.3f), MoveTo::create(0.3f, into)), Hide::create()));
         playEffectOnce("particle_SFX.mp3");
         std::vector<std::string> frames;
-        for (frameIndex = 1; frameIndex <= 6; ++frameIndex) frames.push_back(fmt("water_ani_%d.png", frameIndex));
+        for (frameIndex = 1; frameIndex <= 6; ++frameIndex)
+            frames.push_back(fmt("water_ani_%d.png", frameIndex));
         splashAnimation = Animation::create(std::move(frames), 0.11f);
         auto animate = Animate::create(splashAnimation);
         splashAnimate = animate.get();
         splash->runAction(Sequence::make(DelayTime::create(1.3f), std::move(animate)));
-        scheduleOnce("particleSnd", [this](float dt) { particleSnd(dt); }, 1.3f);
+        scheduleOnce(
+            "particleSnd", [this](float dt) { particleSnd(dt); }, 1.3f);
         reenterSmallFish(t);
 
         --targetsLeft;
@@ -86,11 +87,10 @@ void PlayArea::catchCountRules() {
                                        ScaleTo::create(0.5f, 0.6f), Hide::create()));
         const float sx = unitX() * Scale_XY;
         const float sy = unitY();
-        object->setVisible(false);
-        object->runAction(Sequence::make(ScaleTo::create(0.f, 0.3f * sx, 0.3f * sy), DelayTime::create(1.1f),
-                                         Place::create(hookHome()), Show::create(),
-                                         Spawn::make(MoveTo::create(0.3f, releasePoint()),
-                                                     ScaleTo::create(0.3f, sx, sy))));
+        object->runAction(
+            Sequence::make(Hide::create(), ScaleTo::create(0.f, 0.3f * sx, 0.3f * sy),
+                           DelayTime::create(1.1f), Place::create(hookHome()), Show::create(),
+                           Spawn::make(MoveTo::create(0.3f, releasePoint()), ScaleTo::create(0.3f, sx, sy))));
         playEffectOnce("Wrong_tap.wav");
     };
     for (int i = 0; i < 8; ++i) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ protected:
 
     Sprite* sprite(Kind kind, int i) const {
         switch (kind) {
-            case Kind::Small: return area->smallFish[i];
-            case Kind::Big: return area->bigFish[i];
-            case Kind::Junk: return area->junk[i];
+            case Kind::Small:
+                return area->smallFish[i];
+            case Kind::Big:
+                return area->bigFish[i];
+            case Kind::Junk:
+                return area->junk[i];
         }
         return nullptr;
     }
@@ -133,6 +137,10 @@ struct BlastCase {
     int score;  // +10 a small fish, +20 a big fish, +10 a junk
 };
 
+void PrintTo(const BlastCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BombBlast : public PlayModes, public ::testing::WithParamInterface<BlastCase> {};
 
 TEST_P(BombBlast, ScoresEverythingUnderItInOneFrameWithOneBang) {
@@ -167,22 +175,24 @@ TEST_P(BombBlast, ScoresEverythingUnderItInOneFrameWithOneBang) {
     EXPECT_EQ(storedInt("globleBomb"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Objects, BombBlast,
-    ::testing::Values(
-        BlastCase{"TwoFishAndAJunk",
-                  {{Kind::Small, 0, false, Side::Right}, {Kind::Small, 1, false, Side::Left},
-                   {Kind::Junk, 0, false, Side::Either}},
-                  30},
-        BlastCase{"FlippedFishAndTheSwimmingBigFish",
-                  {{Kind::Small, 2, true, Side::Left}, {Kind::Small, 5, true, Side::Right},
-                   {Kind::Big, 0, true, Side::Right}, {Kind::Big, 1, false, Side::Left}},
-                  60},
-        BlastCase{"CrossingBigFishAndJunk",
-                  {{Kind::Big, 4, false, Side::Either}, {Kind::Junk, 2, false, Side::Either},
-                   {Kind::Junk, 3, true, Side::Either}},
-                  40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Objects, BombBlast,
+                         ::testing::Values(BlastCase{"TwoFishAndAJunk",
+                                                     {{Kind::Small, 0, false, Side::Right},
+                                                      {Kind::Small, 1, false, Side::Left},
+                                                      {Kind::Junk, 0, false, Side::Either}},
+                                                     30},
+                                           BlastCase{"FlippedFishAndTheSwimmingBigFish",
+                                                     {{Kind::Small, 2, true, Side::Left},
+                                                      {Kind::Small, 5, true, Side::Right},
+                                                      {Kind::Big, 0, true, Side::Right},
+                                                      {Kind::Big, 1, false, Side::Left}},
+                                                     60},
+                                           BlastCase{"CrossingBigFishAndJunk",
+                                                     {{Kind::Big, 4, false, Side::Either},
+                                                      {Kind::Junk, 2, false, Side::Either},
+                                                      {Kind::Junk, 3, true, Side::Either}},
+                                                     40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayModes, BombOnOpenWaterStaysArmedAndTheNextThrowSpendsAnother) {
     open(kBombLevel);
@@ -321,9 +331,12 @@ protected:
     int wanted() const { return area->targetOrder[area->targetCursor]; }
 
     bool rodsIdle() const {
-        return area->rope->getNumberOfRunningActions() == 0 && area->flyingHook->getNumberOfRunningActions() == 0;
+        return area->rope->getNumberOfRunningActions() == 0 &&
+               area->flyingHook->getNumberOfRunningActions() == 0;
     }
-    void untilRodsIdle() { ASSERT_GT(framesUntil([&] { return rodsIdle(); }, 200), 0) << "rods stay busy"; }
+    void untilRodsIdle() {
+        ASSERT_GT(framesUntil([&] { return rodsIdle(); }, 200), 0) << "rods stay busy";
+    }
 
     // One cast that lands the wanted fish, placed where the hook arrives.
     void landWanted() {
@@ -368,7 +381,8 @@ TEST_P(CatchCountRelease, NonWantedFishFirstBlocksTheTargetForThatCast) {
     EXPECT_EQ(area->targetsLeft, GetParam().level / 2 + 5);
     EXPECT_EQ(area->score, 0) << "letting go costs nothing";
     EXPECT_EQ(played("Wrong_tap.wav"), 1);
-    expectNear(area->smallFish[other]->getPosition(), designPos(GetParam().releasePoint.x, GetParam().releasePoint.y));
+    expectNear(area->smallFish[other]->getPosition(),
+               designPos(GetParam().releasePoint.x, GetParam().releasePoint.y));
     EXPECT_TRUE(area->smallFish[other]->isVisible());
 
     // the next cast lands it
@@ -389,19 +403,28 @@ TEST_P(CatchCountShared, TheWantedFishWinsAFrameItSharesWithAnotherObject) {
     const int t = wanted();
     // index 0 of each kind is scanned first, unless it is the wanted fish itself
     const int other = (GetParam() == Kind::Small && t == 0) ? 1 : 0;
-    put(GetParam(), other, kCastPoint);
-    put(Kind::Small, t, kCastPoint);
     tapAt(kCastPoint);
-    ASSERT_GT(framesUntil([&] { return area->castCatches != 0; }, 60), 0);
-    EXPECT_EQ(area->targetsLeft, 6);
+    host.wait(0.6);  // the hook waits at the point
+    ASSERT_EQ(area->castCatches, 0);
+    const Vec2 hook = area->flyingHook->getPosition();
+    put(GetParam(), other, hook);
+    put(Kind::Small, t, hook);
+    host.frames(1);
+    EXPECT_EQ(area->targetsLeft, 6) << "landed in the frame both touch the hook";
+    EXPECT_EQ(area->castCatches, 1);
     host.wait(2.0);
     EXPECT_EQ(played("Wrong_tap.wav"), 0);
     EXPECT_EQ(area->castCatches, 1);
-    EXPECT_EQ(sprite(GetParam(), other)->getPosition(), kCastPoint) << "the other object stays in the water";
+    EXPECT_EQ(sprite(GetParam(), other)->getPosition(), hook) << "the other object stays in the water";
     EXPECT_TRUE(sprite(GetParam(), other)->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CatchCountShared, ::testing::Values(Kind::Small, Kind::Big, Kind::Junk));
+INSTANTIATE_TEST_SUITE_P(Kinds, CatchCountShared, ::testing::Values(Kind::Small, Kind::Big, Kind::Junk),
+                         [](const auto& info) {
+                             return std::string(info.param == Kind::Small ? "SmallFish"
+                                                : info.param == Kind::Big ? "BigFish"
+                                                                          : "Junk");
+                         });
 
 TEST_F(CatchCount, ReturningHookCannotLandTheNewTarget) {
     open(4);
@@ -497,22 +520,29 @@ protected:
 TEST_F(Net, LowerIndexFirstOneObjectAFrame) {
     open(kNetLevel);
     freezeAll();
-    put(Kind::Big, 0, kNetPoint);
-    put(Kind::Small, 5, kNetPoint);
-    put(Kind::Small, 2, kNetPoint);
     tapAt(kNetPoint);
+    host.wait(0.4);  // the net is wide and still flying
+    ASSERT_GE(area->thrownNet->getScaleX(), 0.3f * unitX());
+    // all three come under the flying net in the same frame
+    const Vec2 under = area->thrownNet->getPosition();
+    put(Kind::Big, 0, under);
+    put(Kind::Small, 5, under);
+    put(Kind::Small, 2, under);
     std::vector<int> scores;
-    for (int n = 0; n < 60 && scores.size() < 3; ++n) {
+    for (int n = 0; n < 3; ++n) {
         const int before = area->score;
         host.frames(1);
-        if (area->score != before) scores.push_back(area->score - before);
-        if (scores.size() == 1 && area->score != before) {
-            EXPECT_TRUE(area->netFishIcons[2]->isVisible());
-            EXPECT_FALSE(area->netFishIcons[5]->isVisible());
+        scores.push_back(area->score - before);
+        if (n == 0) {
+            EXPECT_EQ(sideOf(area->smallFish[5]->getPosition()), Side::None) << "fish 5 waits its turn";
         }
     }
     // consecutive frames: small fish 2, then 5, then the big fish
     EXPECT_EQ(scores, (std::vector<int>{10, 10, -20}));
+    host.frames(1);
+    EXPECT_TRUE(area->netFishIcons[2]->isVisible());
+    EXPECT_TRUE(area->netFishIcons[5]->isVisible());
+    EXPECT_TRUE(area->netBigFishIcons[0]->isVisible());
     EXPECT_EQ(played("particle_SFX.mp3"), 3);
 }
 
@@ -543,6 +573,10 @@ struct NetCase {
     Color3 colour;
 };
 
+void PrintTo(const NetCase& c, std::ostream* os) {
+    *os << "object " << static_cast<int>(c.object.kind) << "." << c.object.index << " change " << c.change;
+}
+
 class NetCatch : public Net, public ::testing::WithParamInterface<NetCase> {};
 
 TEST_P(NetCatch, ScoresShowsThePictureAndComesBackAtTheEdge) {
@@ -562,9 +596,9 @@ TEST_P(NetCatch, ScoresShowsThePictureAndComesBackAtTheEdge) {
                                                    : area->netJunkIcons[c.object.index];
     EXPECT_EQ(label->getString(), c.label);
     EXPECT_EQ(label->getColor(), c.colour);
-    EXPECT_TRUE(picture->isVisible());
     EXPECT_EQ(area->starBurst->getPosition(), kNetPoint);
     host.frames(1);
+    EXPECT_TRUE(picture->isVisible());
     expectCameBack(c.object);
     host.wait(3.1);
     EXPECT_FALSE(picture->isVisible()) << "the picture shows for 3 s";
@@ -585,6 +619,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NetCase{{Kind::Big, 0, true, Side::Right}, -20, "-20", Color3::red()},
                       NetCase{{Kind::Big, 1, false, Side::Left}, -20, "-20", Color3::red()},
                       NetCase{{Kind::Big, 3, false, Side::Either}, -20, "-20", Color3::red()},
-                      NetCase{{Kind::Junk, 1, false, Side::Either}, -10, "-10", Color3::red()}));
+                      NetCase{{Kind::Junk, 1, false, Side::Either}, -10, "-10", Color3::red()}),
+    [](const auto& info) {
+        const Obj& o = info.param.object;
+        const char* kind = o.kind == Kind::Small ? "Small" : o.kind == Kind::Big ? "Big" : "Junk";
+        return std::string(kind) + std::to_string(o.index) + (o.flipped ? "Flipped" : "");
+    });
 
 }  // namespace
