@@ -1,0 +1,247 @@
+#include "tools/assetgen/AssetTable.hpp"
+
+#include <cstdio>
+#include <fstream>
+
+#include "tools/assetgen/Creatures.hpp"
+#include "tools/assetgen/Interface.hpp"
+#include "tools/assetgen/Particles.hpp"
+#include "tools/assetgen/Scenery.hpp"
+
+#ifndef BW_FONT_SOURCE
+#define BW_FONT_SOURCE "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+#endif
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kEffectKbps = 64;
+constexpr int kMusicKbps = 96;
+
+AssetRow picture(const char* pattern, int first, int last, int w, int h, void (*draw)(Canvas&, int),
+                 double stretch = 1) {
+    AssetRow r{pattern, first, last, Kind::Picture};
+    r.width = w;
+    r.height = h;
+    r.draw = draw;
+    r.stretch = stretch;
+    return r;
+}
+
+AssetRow picture(const char* pattern, int first, int last, void (*size)(int, int&, int&),
+                 void (*draw)(Canvas&, int), double stretch = 1) {
+    AssetRow r{pattern, first, last, Kind::Picture};
+    r.sizeOf = size;
+    r.draw = draw;
+    r.stretch = stretch;
+    return r;
+}
+
+AssetRow one(const char* name, int index, int w, int h, void (*draw)(Canvas&, int), double stretch = 1) {
+    return picture(name, index, index, w, h, draw, stretch);
+}
+
+constexpr double kUnit = kUnitStretch;
+constexpr double kSqueezed = kSqueezeStretch;
+
+AssetRow sound(const char* pattern, int first, int last, Kind kind, Samples (*synth)(int), int kbps) {
+    AssetRow r{pattern, first, last, kind};
+    r.synth = synth;
+    r.kbps = kbps;
+    return r;
+}
+
+AssetRow plist(const char* name, std::string (*text)()) {
+    AssetRow r{name, 0, 0, Kind::Plist};
+    r.text = text;
+    return r;
+}
+
+AssetRow copy(const char* name, const char* source) {
+    AssetRow r{name, 0, 0, Kind::Copy};
+    r.source = source;
+    return r;
+}
+
+std::string format(const char* pattern, int index) {
+    const std::string p = pattern;
+    const auto at = p.find("%d");
+    if (at == std::string::npos) return p;
+    return p.substr(0, at) + std::to_string(index) + p.substr(at + 2);
+}
+
+}  // namespace
+
+const std::vector<AssetRow>& assetTable() {
+    // Sizes are pixels. Pictures shown at unit scale (0.8 wide) or on the squeezed screens are
+    // drawn stretched (kUnit, kSqueezed) so that circles stay round on screen; the boat, its
+    // crew, rods and hooks are not, so that their anchors and attachment points stay exact.
+    static const std::vector<AssetRow> table = {
+        // play area: sceneries, water, creatures
+        picture("bg_%d.png", 1, 5, 1024, 768, pictureBackground),
+        one("wave_1.png", 0, 1224, 60, pictureWave),
+        picture("bg_%d_wave.png", 1, 5, 1224, 60, pictureWave),
+        picture("fish_%d_ani_1.png", 0, 7, smallFishSize, pictureFishFrame1, kUnit),
+        picture("fish_%d_ani_2.png", 0, 7, smallFishSize, pictureFishFrame2, kUnit),
+        picture("fish_%d.png", 0, 7, 100, 60, pictureFishIcon, kUnit),
+        picture("big_fish_%d_ani_1.png", 1, 6, bigFishSize, pictureBigFishFrame1, kUnit),
+        picture("big_fish_%d_ani_2.png", 1, 6, bigFishSize, pictureBigFishFrame2, kUnit),
+        picture("dust_%d.png", 1, 4, 90, 72, pictureJunk, kUnit),
+        one("bot.png", 0, 260, 120, pictureBoat),
+        one("pondle_back.png", 0, 90, 120, pictureHeroBack),
+        one("pondle_up.png", 0, 90, 120, pictureHeroUp),
+        picture("rod_%d.png", 1, 2, rodSize, pictureRod),
+        one("rod_1_huk.png", 1, 30, 45, pictureHook),
+        one("rod_2_huk.png", 2, 36, 45, pictureHook),
+        one("rope.png", 0, 3, 1, pictureRope),
+        one("zali_0.png", 0, 212, 170, pictureThrownNet, kUnit),
+        one("zali_1.png", 1, 170, 170, pictureOpenNet, kUnit),
+        one("bomb.png", 0, 80, 64, pictureBomb, kUnit),
+        one("bubble.png", 0, 16, 16, pictureBubble),
+        picture("water_ani_%d.png", 1, 6, 90, 90, pictureSplash),
+        one("particle_star.png", 0, 32, 32, pictureParticleStar),
+        one("particle_confetti.png", 0, 32, 32, pictureConfetti),
+        // play area: head-up display, tutorial marks and popups
+        one("back_button.png", 0, 100, 80, pictureBackButton, kUnit),
+        picture("btn_%d.png", 0, 8, hudButtonSize, pictureHudButton, kUnit),
+        one("lock_button.png", 0, 100, 80, pictureLockButton, kUnit),
+        one("video_button.png", 0, 100, 80, pictureVideoButton, kUnit),
+        one("fish_button.png", 0, 156, 110, pictureTargetFrame, kUnit),
+        one("lineH.png", 0, 20, 300, pictureEdgeMark),
+        one("black.png", 0, 1024, 768, pictureShade),
+        one("level_complete_pop.png", 0, 600, 580, pictureCompletePanel),
+        one("resume_button.png", 0, 290, 100, pictureMenuButton),
+        one("replay_button.png", 1, 290, 100, pictureMenuButton),
+        one("home_button.png", 2, 290, 100, pictureMenuButton),
+        one("hint_got_pop.png", 0, 520, 380, pictureRewardPopup),
+        one("ok_button_hint.png", 1, 220, 80, pictureOkButton, kUnit),
+        one("ok_button.png", 0, 170, 64, pictureOkButton, kUnit),
+        one("popup_ui.png", 0, 380, 330, picturePowerUpPanel, kUnit),
+        one("1long_thred_1.png", 0, 340, 230, picturePowerUp, kUnit),
+        one("1huk_2fish_catch.png", 1, 340, 230, picturePowerUp, kUnit),
+        one("1electric_rod.png", 2, 340, 230, picturePowerUp, kUnit),
+        one("1zali_catch_fish.png", 3, 340, 230, picturePowerUp, kUnit),
+        one("long_thred_1.png", 4, 340, 230, picturePowerUp, kUnit),
+        one("huk_2fish_catch.png", 5, 340, 230, picturePowerUp, kUnit),
+        one("electric_rod.png", 6, 340, 230, picturePowerUp, kUnit),
+        one("zali_catch_fish.png", 7, 340, 230, picturePowerUp, kUnit),
+        one("bomb_pop.png", 0, 260, 96, pictureBombHint, kUnit),
+        // level selection
+        picture("level_bg_%d.png", 1, 5, 1024, 768, pictureLevelMap),
+        one("level_button.png", 0, 90, 90, pictureLevelButton, kUnit),
+        one("level_star_up.png", 1, 30, 30, pictureStar, kUnit),
+        one("level_star_back.png", 0, 30, 30, pictureStar, kUnit),
+        one("next_button.png", 1, 100, 80, pictureArrowButton, kUnit),
+        one("pre_button.png", -1, 100, 80, pictureArrowButton, kUnit),
+        one("levels.png", 0, 380, 96, pictureLevelsTitle, kUnit),
+        one("s1_plant_1.png", 0, 60, 110, picturePlant),
+        one("s1_plant_2.png", 1, 80, 70, picturePlant),
+        one("s1_plant_3.png", 2, 140, 150, picturePlant),
+        one("s2_plant_1.png", 3, 120, 160, picturePlant),
+        one("s2_plant_2.png", 4, 60, 100, picturePlant),
+        one("s3_plant_1.png", 5, 90, 80, picturePlant),
+        one("s3_plant_2.png", 6, 60, 80, picturePlant),
+        one("s3_plant_3.png", 7, 90, 90, picturePlant),
+        one("s3_plant_4.png", 8, 120, 160, picturePlant),
+        one("s4_plant_1.png", 9, 90, 120, picturePlant),
+        one("s4_plant_2.png", 10, 90, 80, picturePlant),
+        one("s4_plant_3.png", 11, 90, 100, picturePlant),
+        one("s5_plant_1.png", 12, 120, 180, picturePlant),
+        one("s5_plant_2.png", 13, 80, 70, picturePlant),
+        one("s5_plant_3.png", 14, 60, 90, picturePlant),
+        // level complete (its layer is squeezed to 0.78)
+        one("level_complete_bg.png", 0, 1280, 768, pictureLevelCompleteBackground),
+        one("star_up.png", 1, 140, 110, pictureStar, kSqueezed),
+        one("star_back.png", 0, 140, 110, pictureStar, kSqueezed),
+        picture("com_btn_%d.png", 0, 2, 150, 130, pictureCompleteButton, kSqueezed),
+        one("congratulation.png", 0, 540, 110, pictureVerdict, kSqueezed),
+        one("tex_1.png", 1, 500, 110, pictureVerdict, kSqueezed),
+        one("tex_2.png", 2, 500, 130, pictureVerdict, kSqueezed),
+        // main (squeezed too), splash and loading screens
+        one("main_bg.png", 0, 1280, 768, pictureMainBackground),
+        one("title.png", 0, 800, 230, pictureTitle, kSqueezed),
+        one("main_play_button.png", 0, 200, 200, pictureMainPlayButton),
+        one("main_play_button_round_ani.png", 0, 260, 260, pictureMainPlayRing),
+        one("music_on_button.png", 1, 100, 80, pictureMusicButton, kSqueezed),
+        one("music_off_button.png", 0, 100, 80, pictureMusicButton, kSqueezed),
+        one("QX_rateus_button.png", 0, 90, 70, pictureRateUs, kSqueezed),
+        one("SpaceScreenLandscape.png", 0, 1024, 768, pictureSplashScreen, kSqueezed),
+        one("SpaceScreenPortrait.png", 0, 768, 1024, pictureSplashScreen),
+        one("Loading_BG.png", 0, 1024, 768, pictureLoadingBackground),
+        picture("Loading_%d.png", 1, 3, 440, 170, pictureLoadingFrame),
+        // house ads, on the squeezed screens
+        one("CM_MG_Bg.png", 0, 160, 130, pictureMoreGames, kSqueezed),
+        picture("CM_HC_Icon_%d.png", 1, 2, 100, 80, pictureGameIcon, kSqueezed),
+        picture("MG_HC_FullAds_%d.png", 1, 1, 1024, 768, pictureFullAd),
+        one("CM_HC_Close.png", 0, 82, 64, pictureAdClose, kSqueezed),
+        one("CM_HC_Download.png", 0, 380, 90, pictureAdDownload, kSqueezed),
+        // sounds and music
+        sound("Button Tap.wav", 0, 0, Kind::Wav, soundButtonTap, 0),
+        sound("Wrong_tap.wav", 0, 0, Kind::Wav, soundWrongTap, 0),
+        sound("water_drop.mp3", 0, 0, Kind::Mp3, soundWaterDrop, kEffectKbps),
+        sound("particle_SFX.mp3", 0, 0, Kind::Mp3, soundSparkle, kEffectKbps),
+        sound("bomb.mp3", 0, 0, Kind::Mp3, soundBomb, kEffectKbps),
+        sound("tap button.mp3", 0, 0, Kind::Mp3, soundTapButton, kEffectKbps),
+        sound("cheer%d.mp3", 1, 15, Kind::Mp3, soundCheer, kEffectKbps),
+        sound("cityscape.mp3", 0, 0, Kind::Mp3, musicMenu, kMusicKbps),
+        sound("bg_sound.mp3", 0, 0, Kind::Mp3, musicLevel, kMusicKbps),
+        // particle systems and the font
+        plist("white_star.plist", particleStarBurst),
+        plist("BombSmoke.plist", particleBombSmoke),
+        plist("full_screen.plist", particleConfetti),
+        copy("arial.ttf", BW_FONT_SOURCE),
+    };
+    return table;
+}
+
+std::vector<Job> expandTable() {
+    std::vector<Job> jobs;
+    for (const AssetRow& row : assetTable()) {
+        for (int i = row.first; i <= row.last; ++i) jobs.push_back({format(row.pattern, i), &row, i});
+    }
+    return jobs;
+}
+
+bool makeAsset(const Job& job, const std::string& folder, std::string& error) {
+    const AssetRow& row = *job.row;
+    const std::string path = folder + "/" + job.name;
+    bool ok = false;
+    switch (row.kind) {
+        case Kind::Picture: {
+            int w = row.width, h = row.height;
+            if (row.sizeOf) row.sizeOf(job.index, w, h);
+            Canvas canvas(w, h, row.stretch);
+            row.draw(canvas, job.index);
+            ok = canvas.savePng(path);
+            break;
+        }
+        case Kind::Wav:
+            ok = writeWav(path, row.synth(job.index));
+            break;
+        case Kind::Mp3:
+            ok = writeMp3(path, row.synth(job.index), row.kbps);
+            break;
+        case Kind::Plist: {
+            std::ofstream out(path, std::ios::binary);
+            out << row.text();
+            ok = static_cast<bool>(out);
+            break;
+        }
+        case Kind::Copy: {
+            std::ifstream in(row.source, std::ios::binary);
+            if (!in) {
+                error = std::string("cannot read ") + row.source;
+                return false;
+            }
+            std::ofstream out(path, std::ios::binary);
+            out << in.rdbuf();
+            ok = static_cast<bool>(out);
+            break;
+        }
+    }
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,29 @@
+#pragma once
+// Sound effects and music loops synthesised in code, written as 16-bit PCM WAV or as MP3.
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct Samples {
+    int rate = 44100;
+    std::vector<float> data;  // mono, -1 .. 1
+};
+
+/// 16-bit PCM mono; false when the file cannot be written.
+bool writeWav(const std::string& path, const Samples& s);
+/// LAME, mono, constant bit rate; false when encoding or writing fails.
+bool writeMp3(const std::string& path, const Samples& s, int kbps);
+
+Samples soundButtonTap(int);
+Samples soundWrongTap(int);
+Samples soundWaterDrop(int);
+Samples soundSparkle(int);
+Samples soundBomb(int);
+Samples soundTapButton(int);
+Samples musicMenu(int);
+Samples musicLevel(int);
+/// Cheer `index` (1-15): a short fanfare over a cheering crowd, each its own.
+Samples soundCheer(int index);
+
+}  // namespace assetgen
