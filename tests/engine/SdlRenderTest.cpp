@@ -453,6 +453,34 @@ TEST_F(SdlRenderTest, ClipRectanglesNestAndEmptyOnesHideEverything) {
     EXPECT_EQ(canvas.pixel(60, 20), kBlack);
 }
 
+TEST_F(SdlRenderTest, WindowSizedParkedAndHugePicturesDraw) {
+    OffscreenCanvas canvas(1024, 768, *m_assets);
+    SdlRenderer& r = canvas.renderer();
+    canvas.begin(Size(1024, 768));
+    AffineTransform cover;  // the 8 × 8 picture stretched over the whole window
+    cover.a = 128;
+    cover.d = 96;
+    r.drawPicture("quad.png", Size(8, 8), cover, Color3::white(), 255, false);
+    AffineTransform parked;  // a node parked far away
+    parked.tx = parked.ty = 100000000.f;
+    r.drawPicture("blue.png", Size(4, 4), parked, Color3::white(), 255, false);
+    AffineTransform band;  // from far left to far right along the bottom: only its middle is seen
+    band.a = 50000000.f;
+    band.tx = -100000000.f;
+    r.drawPicture("blue.png", Size(4, 4), band, Color3::white(), 255, false);
+    band.tx = 0.f;
+    band.ty = 8.f;
+    band.b = 0.5f;  // and turned a little, cut the same way
+    r.drawPicture("white.png", Size(4, 4), band, Color3::white(), 255, false);
+    canvas.end();
+    EXPECT_TRUE(near(canvas.pixel(100, 100), kRed, 8));
+    EXPECT_TRUE(near(canvas.pixel(900, 100), kGreen, 8));
+    EXPECT_TRUE(near(canvas.pixel(100, 700), kBlue, 8));
+    EXPECT_TRUE(near(canvas.pixel(900, 500), kWhite, 8));
+    EXPECT_TRUE(near(canvas.pixel(10, 766), kBlue, 8));
+    EXPECT_TRUE(near(canvas.pixel(1000, 766), kBlue, 8));
+}
+
 struct ParticleCase {
     const char* name;
     bool additive;

@@ -17,6 +17,8 @@ namespace {
 constexpr unsigned long long kLabelKeepFrames = 3;
 constexpr int kDotSize = 32;
 constexpr float kPi = 3.14159265358979f;
+// pixels beyond the output's edges where quads are cut before they reach SDL
+constexpr float kGuard = 2048.f;
 
 // SDL's software renderer blits two triangles that share a diagonal and form an upright
 // rectangle as one rectangle copy, which cannot turn the picture: a quarter-turned sprite
@@ -137,9 +139,59 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
         corner[i].color = color;
         corner[i].tex_coord = uv[i];
     }
+    submit(texture, corner, isTurned(world));
+}
+
+bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, bool& huge) const {
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint p = v[i].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const auto w = static_cast<float>(m_outWidth);
+    const auto h = static_cast<float>(m_outHeight);
+    huge = minX < -kGuard || minY < -kGuard || maxX > w + kGuard || maxY > h + kGuard;
+    return maxX <= 0.f || maxY <= 0.f || minX >= w || minY >= h;
+}
+
+void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned) {
+    bool huge = false;
+    // parked nodes far outside the window are skipped before SDL sees them
+    if (isOffScreen(corner, 4, huge)) return;
     static const int kShared[6] = {0, 1, 2, 0, 2, 3};
-    if (!isTurned(world)) {
-        SDL_RenderGeometry(m_target, texture, corner, 4, kShared, 6);
+    if (huge) {
+        // SDL's software renderer overflows on coordinates far outside the window: cut the quad
+        // down to a band around the window first
+        SDL_Vertex polygon[12];
+        const int count = clipToGuard(corner, polygon);
+        if (count < 3) return;
+        int indices[30];
+        int n = 0;
+        for (int i = 1; i + 1 < count; ++i) {
+            indices[n++] = 0;
+            indices[n++] = i;
+            indices[n++] = i + 1;
+        }
+        SDL_RenderGeometry(m_target, texture, polygon, count, indices, n);
+        return;
+    }
+    if (!turned) {
+        // an upright quad becomes one rectangle copy in SDL's software renderer, which breaks
+        // (even crashes) when its first corner is not the top-left one: start there
+        SDL_Vertex upright[4];
+        for (int i = 0; i < 4; ++i) {
+            const SDL_Vertex& v = corner[i];
+            const SDL_Vertex& opposite = corner[(i + 2) % 4];
+            const bool left = v.position.x <= opposite.position.x;
+            const bool top = v.position.y <= opposite.position.y;
+            // top-left, top-right, bottom-right, bottom-left
+            upright[top ? (left ? 0 : 1) : (left ? 3 : 2)] = v;
+        }
+        SDL_RenderGeometry(m_target, texture, upright, 4, kShared, 6);
         return;
     }
     // explicit indices: without them SDL finds the repeated corners by value and joins them again
@@ -147,6 +199,45 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
     SDL_Vertex separate[6];
     for (int i = 0; i < 6; ++i) separate[i] = corner[kShared[i]];
     SDL_RenderGeometry(m_target, texture, separate, 6, kSeparate, 6);
+}
+
+int SdlRenderer::clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const {
+    SDL_Vertex a[12];
+    SDL_Vertex b[12];
+    int count = 4;
+    std::copy(corner, corner + 4, a);
+    const float limits[4] = {-kGuard, -kGuard, m_outWidth + kGuard, m_outHeight + kGuard};
+    for (int edge = 0; edge < 4; ++edge) {
+        const bool isX = edge % 2 == 0;
+        const bool isMin = edge < 2;
+        const float limit = limits[edge];
+        auto inside = [&](const SDL_Vertex& v) {
+            const float c = isX ? v.position.x : v.position.y;
+            return isMin ? c >= limit : c <= limit;
+        };
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const SDL_Vertex& p = a[i];
+            const SDL_Vertex& q = a[(i + 1) % count];
+            if (inside(p)) b[kept++] = p;
+            if (inside(p) != inside(q)) {
+                const float pc = isX ? p.position.x : p.position.y;
+                const float qc = isX ? q.position.x : q.position.y;
+                const float t = (limit - pc) / (qc - pc);
+                SDL_Vertex v = p;
+                v.position.x = p.position.x + (q.position.x - p.position.x) * t;
+                v.position.y = p.position.y + (q.position.y - p.position.y) * t;
+                v.tex_coord.x = p.tex_coord.x + (q.tex_coord.x - p.tex_coord.x) * t;
+                v.tex_coord.y = p.tex_coord.y + (q.tex_coord.y - p.tex_coord.y) * t;
+                b[kept++] = v;
+            }
+        }
+        count = kept;
+        std::copy(b, b + count, a);
+        if (count == 0) break;
+    }
+    std::copy(a, a + count, out);
+    return count;
 }
 
 void SdlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world, Color3 color,
@@ -234,6 +325,12 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
             const Vec2 local{p.pos.x + kCornerX[c] * cs - kCornerY[c] * sn,
                              p.pos.y + kCornerX[c] * sn + kCornerY[c] * cs};
             corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
+        }
+        bool huge = false;
+        if (isOffScreen(corner, 4, huge)) continue;
+        if (huge) {
+            submit(texture, corner, true);
+            continue;
         }
         const int base = static_cast<int>(m_vertices.size());
         if (turned || p.spin != 0.f) {

@@ -68,6 +68,12 @@ private:
     SDL_FPoint toPixels(Vec2 design) const;
     void quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color, float u0,
               float u1);
+    /// Sends a quad (corners in order round it) to SDL, skipping it when off the output.
+    void submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned);
+    /// True when the vertices' box misses the output; `huge` when it reaches far beyond it.
+    bool isOffScreen(const SDL_Vertex* v, int count, bool& huge) const;
+    /// The quad cut to the guard band around the output; returns the polygon's corner count.
+    int clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const;
     void applyClip();
 
     SDL_Renderer* m_target;
