@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct EventCase {
     bool videoRunning;
     std::vector<std::string> calls;
 };
+
+void PrintTo(const EventCase& v, std::ostream* os) {
+    *os << v.name;
+}
 
 constexpr int kUntouched = 9;
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct StrayTouch {
     std::function<Vec2(GameHost&, PlayArea&)> at;
 };
 
+void PrintTo(const StrayTouch& v, std::ostream* os) {
+    *os << v.name;
+}
+
 class PauseStrayTouch : public PauseTest, public ::testing::WithParamInterface<StrayTouch> {};
 
 TEST_P(PauseStrayTouch, TouchOutsideTheThreeButtonsDoesNothing) {
@@ -89,7 +94,7 @@ TEST_F(PauseTest, BackKeyIsIgnoredWhileOpenAndLeavesAtOnceAfterResume) {
     PlayArea* area = openPause();
     host().back();
     host().frames(2);
-    EXPECT_EQ(host().screenName(), "PlayArea");
+    ASSERT_EQ(host().screenName(), "PlayArea");
     EXPECT_TRUE(paused());
 
     tapNode(area->popupItem1);
@@ -107,7 +112,7 @@ TEST_F(PauseTest, OtherKeysAreIgnored) {
     play(kLevel);
     host().keyReleased(7);
     host().frames(2);
-    EXPECT_EQ(host().screenName(), "PlayArea");
+    ASSERT_EQ(host().screenName(), "PlayArea");
 }
 
 // One frame of play as seen from outside: where the hook is, whether the rods are busy, what
@@ -192,6 +197,10 @@ struct Exit {
     int item;  // 2 replay, 3 home
     const char* screen;
 };
+
+void PrintTo(const Exit& v, std::ostream* os) {
+    *os << v.name;
+}
 
 class PauseExit : public PauseTest, public ::testing::WithParamInterface<Exit> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "app/Layout.hpp"
@@ -52,7 +53,7 @@ TEST_F(RewardTest, RewardThenDismissalBeforeTheNextFrameStillGrantsTheReward) {
 
     host().back();
     host().wait(2.0);
-    EXPECT_EQ(host().screenName(), "PlayArea");
+    ASSERT_EQ(host().screenName(), "PlayArea");
 
     tapNode(area->okButton);
     EXPECT_FALSE(paused());
@@ -142,6 +143,10 @@ struct FirstTime {
     float x;
 };
 
+void PrintTo(const FirstTime& v, std::ostream* os) {
+    *os << "level " << v.level << ", lock " << v.lock;
+}
+
 class FirstTimePopup : public PopupsFixture, public ::testing::WithParamInterface<FirstTime> {};
 
 TEST_P(FirstTimePopup, OpensOnTheFirstPlayOnlyAndHoldsTheCountdown) {
@@ -158,7 +163,7 @@ TEST_P(FirstTimePopup, OpensOnTheFirstPlayOnlyAndHoldsTheCountdown) {
     const std::string start = area->timerLabel->getString();
     host().back();
     host().wait(3.0);
-    EXPECT_EQ(host().screenName(), "PlayArea");
+    ASSERT_EQ(host().screenName(), "PlayArea");
     EXPECT_EQ(area->timerLabel->getString(), start);
 
     tapNode(area->okButton);
@@ -190,6 +195,10 @@ struct Touching {
     Spot spot;
     bool closes;
 };
+
+void PrintTo(const Touching& v, std::ostream* os) {
+    *os << v.name;
+}
 
 class PowerUpPopupTouch : public PopupsFixture, public ::testing::WithParamInterface<Touching> {
 protected:
@@ -254,6 +263,10 @@ struct OnDemand {
     int lock;
     const char* picture;
 };
+
+void PrintTo(const OnDemand& v, std::ostream* os) {
+    *os << "level " << v.level << ", lock " << v.lock;
+}
 
 class OnDemandPopup : public PopupsFixture, public ::testing::WithParamInterface<OnDemand> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct Scenario {
     double until;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Scenario& v, std::ostream* os) {
+    *os << v.name;
+}
 
 std::vector<std::string> run(const Scenario& s, bool rerequest = false) {
     SimulatedAdService ads(s.mode);
