@@ -125,7 +125,7 @@ def main():
             throws += 1
             from_zero = True  # every throw after the first starts from a closed net
             sim.cmd("frames 2")
-        score = sim.cmd("state").get("play", {}).get("score")
+        score = sim.cmd("state").get("score")
         for _ in range(100):
             if sim.cmd("scene")["scene"] == "LevelComplete":
                 break
