@@ -75,6 +75,9 @@ protected:
         });
         writePicture(m_folder + "/white.png", 4, 4, [](int, int) { return kWhite; });
         writePicture(m_folder + "/blue.png", 4, 4, [](int, int) { return kBlue; });
+        // white with a see-through middle
+        writePicture(m_folder + "/ring.png", 8, 8,
+                     [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6 ? 0xffffff00u : kWhite; });
         std::error_code ec;
         std::filesystem::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                    m_folder + "/arial.ttf", ec);
@@ -309,6 +312,16 @@ const BlendCase kBlendCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Blending, SdlRenderBlendTest, ::testing::ValuesIn(kBlendCases));
+
+TEST_F(SdlRenderTest, SeeThroughPixelsShowWhatIsBelow) {
+    addSprite(m_scene, "blue.png", {20, 20});
+    Sprite* ring = addSprite(m_scene, "ring.png", {20, 20});
+    ring->setScale(2);  // design x 12–28: the hole is x 16–24, rows 24–32
+    auto canvas = draw();
+    EXPECT_TRUE(near(canvas->pixel(20, 28), kBlue, 0));
+    EXPECT_TRUE(near(canvas->pixel(17, 25), kBlack, 0));  // in the hole, beside the blue square
+    EXPECT_TRUE(near(canvas->pixel(13, 28), kWhite, 0));
+}
 
 TEST_F(SdlRenderTest, HalfTransparentColourLayerBlends) {
     m_scene->addChild(LayerColor::create(Color4{255, 255, 255, 255}, 32, 48));

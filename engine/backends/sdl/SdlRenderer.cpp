@@ -27,6 +27,27 @@ bool isTurned(const AffineTransform& t) {
     return t.b != 0.f || t.c != 0.f;
 }
 
+// True when every pixel of the surface is fully opaque.
+bool isOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (SDL_HasColorKey(surface)) return false;
+    if (format->Amask == 0 && !format->palette) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
 }
@@ -41,7 +62,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(t
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : m_labels) SDL_DestroyTexture(entry.second.texture);
     for (auto& entry : m_pictures) {
-        if (entry.second) SDL_DestroyTexture(entry.second);
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     }
     if (m_dot) SDL_DestroyTexture(m_dot);
     for (auto& entry : m_fonts) {
@@ -82,19 +103,20 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
     return {design.x * m_scaleX, (m_designHeight - design.y) * m_scaleY};
 }
 
-SDL_Texture* SdlRenderer::picture(const std::string& file) {
+SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     auto found = m_pictures.find(file);
     if (found != m_pictures.end()) return found->second;
-    SDL_Texture* texture = nullptr;
+    Picture loaded;
     if (!file.empty()) {
         if (SDL_Surface* surface = IMG_Load(m_assets.path(file).c_str())) {
-            texture = SDL_CreateTextureFromSurface(m_target, surface);
+            loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
+            loaded.opaque = isOpaque(surface);
             SDL_FreeSurface(surface);
         }
     }
     // a failed load is remembered too: it is not retried every frame
-    m_pictures.emplace(file, texture);
-    return texture;
+    m_pictures.emplace(file, loaded);
+    return loaded;
 }
 
 SDL_Texture* SdlRenderer::softDot() {
@@ -243,9 +265,11 @@ int SdlRenderer::clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) con
 void SdlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world, Color3 color,
                               std::uint8_t opacity, bool flipX) {
     if (opacity == 0) return;
-    SDL_Texture* texture = picture(file);
+    const Picture pic = picture(file);
+    SDL_Texture* texture = pic.texture;
     if (!texture) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // opaque pictures are copied, not blended: far cheaper for the software renderer
+    SDL_SetTextureBlendMode(texture, pic.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Color tint{color.r, color.g, color.b, opacity};
     if (flipX) {
         quad(texture, size, world, tint, 1.f, 0.f);
@@ -297,7 +321,7 @@ void SdlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
 void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* particles, std::size_t count,
                                 const AffineTransform& world, std::uint8_t opacity) {
     if (count == 0 || opacity == 0 || m_clipEmpty) return;
-    SDL_Texture* texture = config.texture.empty() ? softDot() : picture(config.texture);
+    SDL_Texture* texture = config.texture.empty() ? softDot() : picture(config.texture).texture;
     if (!texture) return;
     SDL_SetTextureBlendMode(texture, config.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     m_vertices.clear();

@@ -62,7 +62,12 @@ private:
         unsigned long long lastUsed = 0;
     };
 
-    SDL_Texture* picture(const std::string& file);
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // no pixel lets anything through
+    };
+
+    Picture picture(const std::string& file);
     SDL_Texture* softDot();
     TTF_Font* font(const std::string& file, int pixelSize);
     SDL_FPoint toPixels(Vec2 design) const;
@@ -87,7 +92,7 @@ private:
     unsigned long long m_frame = 0;
     unsigned long long m_labelRenders = 0;
 
-    std::unordered_map<std::string, SDL_Texture*> m_pictures;
+    std::unordered_map<std::string, Picture> m_pictures;
     SDL_Texture* m_dot = nullptr;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::unordered_map<const Label*, LabelEntry> m_labels;
