@@ -74,9 +74,11 @@ std::string format(const char* pattern, int index) {
 }  // namespace
 
 const std::vector<AssetRow>& assetTable() {
-    // Sizes are pixels. Pictures shown at unit scale (0.8 wide) or on the squeezed screens are
-    // drawn stretched (kUnit, kSqueezed) so that circles stay round on screen; the boat, its
-    // crew, rods and hooks are not, so that their anchors and attachment points stay exact.
+    // Sizes are pixels. The backgrounds of the squeezed screens are 1280 wide: moved right by
+    // 113 and shown 0.78 × 1.285 wide, a 1024-wide picture would leave the left edge bare. Pictures shown at
+    // unit scale (0.8 wide) or on the squeezed screens are drawn stretched (kUnit, kSqueezed) so that circles
+    // stay round on screen; the boat, its crew, rods and hooks are not, so that their anchors and attachment
+    // points stay exact.
     static const std::vector<AssetRow> table = {
         // play area: sceneries, water, creatures
         picture("bg_%d.png", 1, 5, 1024, 768, pictureBackground),
@@ -160,20 +162,20 @@ const std::vector<AssetRow>& assetTable() {
         one("tex_2.png", 2, 500, 130, pictureVerdict, kSqueezed),
         // main (squeezed too), splash and loading screens
         one("main_bg.png", 0, 1280, 768, pictureMainBackground),
-        one("title.png", 0, 800, 230, pictureTitle, kSqueezed),
+        one("title.png", 0, 900, 240, pictureTitle, kSqueezed),
         one("main_play_button.png", 0, 200, 200, pictureMainPlayButton),
         one("main_play_button_round_ani.png", 0, 260, 260, pictureMainPlayRing),
         one("music_on_button.png", 1, 100, 80, pictureMusicButton, kSqueezed),
         one("music_off_button.png", 0, 100, 80, pictureMusicButton, kSqueezed),
         one("QX_rateus_button.png", 0, 90, 70, pictureRateUs, kSqueezed),
-        one("SpaceScreenLandscape.png", 0, 1024, 768, pictureSplashScreen, kSqueezed),
+        one("SpaceScreenLandscape.png", 0, 1280, 768, pictureSplashScreen, kSqueezed),
         one("SpaceScreenPortrait.png", 0, 768, 1024, pictureSplashScreen),
         one("Loading_BG.png", 0, 1024, 768, pictureLoadingBackground),
         picture("Loading_%d.png", 1, 3, 440, 170, pictureLoadingFrame),
         // house ads, on the squeezed screens
-        one("CM_MG_Bg.png", 0, 160, 130, pictureMoreGames, kSqueezed),
+        one("CM_MG_Bg.png", 0, 160, 140, pictureMoreGames, kSqueezed),
         picture("CM_HC_Icon_%d.png", 1, 2, 100, 80, pictureGameIcon, kSqueezed),
-        picture("MG_HC_FullAds_%d.png", 1, 1, 1024, 768, pictureFullAd),
+        picture("MG_HC_FullAds_%d.png", 1, 1, 1280, 768, pictureFullAd),
         one("CM_HC_Close.png", 0, 82, 64, pictureAdClose, kSqueezed),
         one("CM_HC_Download.png", 0, 380, 90, pictureAdDownload, kSqueezed),
         // sounds and music

@@ -267,10 +267,23 @@ void textLines(cairo_t* cr, const std::string& s, double cx, double cy, const Te
     std::istringstream in(s);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
-    const double step = style.size * 1.2;
+    // one size for the whole block: the widest line decides
+    TextStyle each = style;
+    if (style.maxWidth > 0) {
+        double widest = 0;
+        for (const std::string& l : lines)
+            widest = std::max(widest, textWidth(cr, l, style.size) + style.outlineWidth);
+        if (widest > style.maxWidth) {
+            const double k = style.maxWidth / widest;
+            each.size *= k;
+            each.outlineWidth *= k;
+        }
+        each.maxWidth = 0;
+    }
+    const double step = each.size * 1.2;
     const double top = cy - step * (static_cast<double>(lines.size()) - 1) / 2;
     for (size_t i = 0; i < lines.size(); ++i)
-        text(cr, lines[i], cx, top + step * static_cast<double>(i), style);
+        text(cr, lines[i], cx, top + step * static_cast<double>(i), each);
 }
 
 void warmUpFonts() {

@@ -698,7 +698,7 @@ const Bounds& bigFishBounds(int kind) {
 }
 
 // Big fish fill a larger envelope: they should look like trouble next to the small ones.
-constexpr double kBigFishW = 180, kBigFishH = 108;
+constexpr double kBigFishW = 172, kBigFishH = 104;
 
 }  // namespace
 

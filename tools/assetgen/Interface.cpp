@@ -91,9 +91,12 @@ const PowerUp kPowerUps[4] = {
 
 }  // namespace
 
-void drawLogo(cairo_t* cr, double cx, double cy, double width) {
+void drawLogo(cairo_t* cr, double cx, double cy, double width, bool leapingFish) {
     const std::string word = "Brackenwade";
-    const double size = width / 5.9;
+    // the size that makes the word, with its outline, exactly `width` wide
+    double at100 = 0;
+    for (char ch : word) at100 += textWidth(cr, std::string(1, ch), 100) * 0.98;
+    const double size = 100 * width / (at100 + 34);
     // each letter sits on a gentle arch and leans with it
     std::vector<double> advances;
     double total = 0;
@@ -120,6 +123,7 @@ void drawLogo(cairo_t* cr, double cx, double cy, double width) {
     front.fillBottom = hex(0xff9800);
     front.shadow = false;
     eachLetter([&](const std::string& s) { text(cr, s, 0, 0, front); });
+    if (!leapingFish) return;
     // a fish leaping over the last letters
     cairo_save(cr);
     cairo_translate(cr, cx + total * 0.47, cy - size * 0.72);
@@ -340,7 +344,7 @@ void pictureRateUs(Canvas& c, int) {
 }
 
 void pictureTitle(Canvas& c, int) {
-    drawLogo(c.cr(), c.width() / 2.0, c.height() * 0.55, c.width() * 0.86);
+    drawLogo(c.cr(), c.width() / 2.0, c.height() * 0.58, c.width() * 0.9, true);
 }
 
 void pictureCompletePanel(Canvas& c, int) {
@@ -427,22 +431,26 @@ void picturePowerUp(Canvas& c, int index) {
     TextStyle head = label(32, hex(0xfff36b), hex(0x8a4b00), 6);
     head.fillBottom = hex(0xff9800);
     head.maxWidth = w - 10;
+    // the OK button covers the lower right corner (from 128 across and 190 down)
     if (firstTime) {
-        text(cr, "New power-up!", w / 2, 24, head);
-        roundButton(cr, 52, 98, 34, p.color);
-        p.icon(cr, 52, 98, 20);
-        TextStyle name = label(25, hex(0xffffff), p.color.darker(0.5), 5);
-        name.maxWidth = w - 110;
-        text(cr, p.name, 98 + (w - 98) / 2, 76, name);
-        TextStyle body = plainText(18, kBrown);
-        textLines(cr, p.explanation, 98 + (w - 98) / 2, 128, body);
+        text(cr, "New power-up!", w / 2, 22, head);
+        TextStyle name = label(24, hex(0xffffff), p.color.darker(0.5), 5);
+        name.maxWidth = w - 20;
+        text(cr, p.name, w / 2, 60, name);
+        roundButton(cr, 46, 124, 34, p.color);
+        p.icon(cr, 46, 124, 20);
+        TextStyle body = plainText(20, kBrown);
+        body.maxWidth = w - 98;
+        textLines(cr, p.explanation, 92 + (w - 92) / 2, 128, body);
     } else {
         head = label(30, hex(0xffffff), p.color.darker(0.5), 6);
+        head.maxWidth = w - 10;
         text(cr, p.name, w / 2, 24, head);
-        roundButton(cr, 52, 96, 38, p.color);
-        p.icon(cr, 52, 96, 22);
-        TextStyle body = plainText(19, kBrown);
-        textLines(cr, p.explanation, 104 + (w - 104) / 2, 96, body);
+        roundButton(cr, 46, 106, 36, p.color);
+        p.icon(cr, 46, 106, 21);
+        TextStyle body = plainText(21, kBrown);
+        body.maxWidth = w - 98;
+        textLines(cr, p.explanation, 92 + (w - 92) / 2, 108, body);
     }
 }
 
@@ -483,14 +491,15 @@ void pictureStar(Canvas& c, int lit) {
 void pictureMoreGames(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
+    // the engine centres the game icon (80 tall) on this picture; the ribbon sits below it
     shadow(cr, w / 2, h / 2 + 4, w * 0.5, h * 0.5, 0.3);
     roundRectPath(cr, 4, 4, w - 8, h - 10, 26);
     flatGradient(cr, hex(0xb388ff), hex(0x7c4dff), 4, h - 6, 4, hex(0xffffff));
-    roundRectPath(cr, 8, h - 34, w - 16, 26, 12);
+    roundRectPath(cr, 8, h - 31, w - 16, 24, 11);
     fillOutline(cr, hex(0xffc43d), 2, hex(0x8a4b00));
-    TextStyle s = label(16, hex(0xffffff), hex(0x8a4b00), 3.5);
+    TextStyle s = label(15, hex(0xffffff), hex(0x8a4b00), 3.5);
     s.maxWidth = w - 22;
-    text(cr, "MORE GAMES", w / 2, h - 21, s);
+    text(cr, "MORE GAMES", w / 2, h - 19, s);
 }
 
 void pictureGameIcon(Canvas& c, int game) {
@@ -537,32 +546,39 @@ void pictureGameIcon(Canvas& c, int game) {
 void pictureFullAd(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
+    // the squeezed level-complete layer shows this picture's columns 16 to 1038 and its
+    // download button below the middle, so the content keeps to that window
+    const double cx = w / 2;
     Rng rng("MG_HC_FullAds_1");
     paintVertical(cr, 0, h,
                   {{0, hex(0x1565c0)}, {0.55, hex(0x4fc3f7)}, {0.55, hex(0x1e88e5)}, {1, hex(0x0d2c5e)}});
     for (int i = 0; i < 18; ++i) {
         const double a = i * kPi / 9;
-        cairo_move_to(cr, w / 2, h * 0.35);
-        cairo_line_to(cr, w / 2 + std::cos(a) * 900, h * 0.35 + std::sin(a) * 900);
-        cairo_line_to(cr, w / 2 + std::cos(a + 0.15) * 900, h * 0.35 + std::sin(a + 0.15) * 900);
+        cairo_move_to(cr, cx, h * 0.35);
+        cairo_line_to(cr, cx + std::cos(a) * 1000, h * 0.35 + std::sin(a) * 1000);
+        cairo_line_to(cr, cx + std::cos(a + 0.15) * 1000, h * 0.35 + std::sin(a + 0.15) * 1000);
         cairo_close_path(cr);
         fillPath(cr, hex(0xffffff, 0.07));
     }
     // the harbour: pier, lighthouse and boats
-    cairo_rectangle(cr, 0, h * 0.55 - 30, w * 0.4, 30);
+    const double sea = h * 0.55, lx = cx - 380;
+    cairo_rectangle(cr, 0, sea - 30, cx - 60, 30);
     flat(cr, hex(0xa9784c), 3);
-    polygonPath(cr,
-                {{150, h * 0.55 - 250}, {200, h * 0.55 - 250}, {225, h * 0.55 - 30}, {125, h * 0.55 - 30}});
+    for (double x = 40; x < cx - 60; x += 90) {
+        cairo_rectangle(cr, x, sea, 12, 50);
+        flat(cr, hex(0x7d5432), 2.5);
+    }
+    polygonPath(cr, {{lx - 25, sea - 250}, {lx + 25, sea - 250}, {lx + 50, sea - 30}, {lx - 50, sea - 30}});
     flat(cr, hex(0xffffff), 3);
     for (double y : {0.22, 0.34}) {
-        cairo_rectangle(cr, 120, h * y, 110, 28);
+        cairo_rectangle(cr, lx - 55, h * y, 110, 28);
         fillPath(cr, hex(0xe53935));
     }
-    glow(cr, 175, h * 0.55 - 270, 90, hex(0xfff59d, 0.7));
-    cairo_rectangle(cr, 150, h * 0.55 - 290, 50, 40);
+    glow(cr, lx, sea - 270, 90, hex(0xfff59d, 0.7));
+    cairo_rectangle(cr, lx - 25, sea - 290, 50, 40);
     flat(cr, hex(0xffd23f), 3);
     for (int i = 0; i < 3; ++i) {
-        const double x = 560 + i * 150, y = h * 0.55 + 10;
+        const double x = cx + 20 + i * 150, y = sea + 10;
         cairo_move_to(cr, x - 60, y - 20);
         cairo_line_to(cr, x + 60, y - 20);
         cairo_line_to(cr, x + 40, y + 10);
@@ -575,22 +591,22 @@ void pictureFullAd(Canvas& c, int) {
         polygonPath(cr, {{x + 3, y - 108}, {x + 55, y - 40}, {x + 3, y - 30}});
         flat(cr, hex(0xffffff), 2.5);
     }
-    for (int i = 0; i < 4; ++i)
-        drawSmallFish(cr, rng.pick(0, 7), 0, 80 + i * 230, h * 0.78 + rng.range(-30, 20), 110, 66);
+    for (int i = 0; i < 4; ++i) {
+        drawSmallFish(cr, (i * 3 + 1) % 8, 0, cx - 470 + i * 250, h - 110 + rng.range(-20, 10), 110, 66);
+    }
     TextStyle badge = label(30, hex(0xffffff), hex(0x8a4b00), 6);
     cairo_save(cr);
-    cairo_translate(cr, 860, 170);
+    cairo_translate(cr, cx + 320, 235);
     cairo_rotate(cr, 0.25);
-    starPath(cr, 0, 0, 86, 64, 14);
+    starPath(cr, 0, 0, 80, 60, 14);
     flat(cr, hex(0xffc43d), 4);
     text(cr, "NEW!", 0, 0, badge);
     cairo_restore(cr);
-    drawLogo(cr, w / 2, 110, 640);
+    drawLogo(cr, cx, 110, 620, false);
     TextStyle sub = label(54, hex(0xfff36b), hex(0x0d3b66), 9);
     sub.fillBottom = hex(0xff9800);
-    text(cr, "HARBOUR", w / 2, 205, sub);
-    text(cr, "Sail, fish and build your own harbour!", w / 2, 470,
-         label(34, hex(0xffffff), hex(0x0d2c5e), 7));
+    text(cr, "HARBOUR", cx, 205, sub);
+    text(cr, "Sail, fish and build your own harbour!", cx, 470, label(34, hex(0xffffff), hex(0x0d2c5e), 7));
 }
 
 void pictureAdClose(Canvas& c, int) {
@@ -623,16 +639,23 @@ void pictureParticleStar(Canvas& c, int) {
 
 void pictureConfetti(Canvas& c, int) {
     cairo_t* cr = c.cr();
-    const Rgb colors[5] = {hex(0xff4f7b), hex(0xffd23f), hex(0x3fbf3f), hex(0x2a7de1), hex(0xb967ff)};
-    const double pieces[5][3] = {{8, 8, 0.3}, {24, 9, -0.6}, {16, 17, 1.1}, {7, 25, -0.2}, {25, 24, 0.7}};
-    for (int i = 0; i < 5; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, pieces[i][0], pieces[i][1]);
-        cairo_rotate(cr, pieces[i][2]);
-        cairo_rectangle(cr, -5, -2.5, 10, 5);
-        fillPath(cr, colors[i]);
-        cairo_restore(cr);
-    }
+    // three bold pieces per particle: the emitter has no colour variance, the picture does
+    cairo_save(cr);
+    cairo_translate(cr, 10, 10);
+    cairo_rotate(cr, 0.4);
+    cairo_rectangle(cr, -7, -4, 14, 8);
+    fillPath(cr, hex(0xff4f7b));
+    cairo_restore(cr);
+    ellipsePath(cr, 23, 11, 5, 5);
+    fillPath(cr, hex(0xffd23f));
+    cairo_save(cr);
+    cairo_translate(cr, 16, 24);
+    cairo_rotate(cr, -0.5);
+    cairo_move_to(cr, -9, 0);
+    cairo_curve_to(cr, -4, -6, 0, 6, 4, 0);
+    cairo_curve_to(cr, 6, -3, 8, -2, 9, 0);
+    strokePath(cr, hex(0x2a7de1), 4);
+    cairo_restore(cr);
 }
 
 }  // namespace assetgen

@@ -5,7 +5,7 @@
 namespace assetgen {
 
 /// The "Brackenwade" logo centred at (cx, cy), about `width` wide.
-void drawLogo(cairo_t* cr, double cx, double cy, double width);
+void drawLogo(cairo_t* cr, double cx, double cy, double width, bool leapingFish);
 
 void pictureBackButton(Canvas& c, int);
 void pictureHudButton(Canvas& c, int index);  // btn_0 .. btn_8

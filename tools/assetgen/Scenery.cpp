@@ -540,10 +540,15 @@ void pictureLevelMap(Canvas& c, int page) {
         cairo_close_path(cr);
         flatGradient(cr, m.pond, m.pond.darker(0.3), h - 90, h, 3, hex(0xffffff));
     }
-    for (int i = 0, placed = 0; i < 60 && placed < 3; ++i) {
+    std::vector<Pt> ponds;
+    for (int i = 0; i < 60 && ponds.size() < 3; ++i) {
         const double x = rng.range(100, w - 100), y = rng.range(150, 560);
         if (distanceToPath(path, x + left, y) < 140) continue;
-        ++placed;
+        if (std::any_of(ponds.begin(), ponds.end(),
+                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 220; })) {
+            continue;
+        }
+        ponds.push_back({x, y});
         const double rx = rng.range(60, 90), ry = rx * 0.5;
         ellipsePath(cr, x, py(y), rx + 8, ry + 6);
         fillPath(cr, m.groundDark.darker(0.15));
@@ -799,7 +804,7 @@ void pictureMainBackground(Canvas& c, int) {
         cairo_push_group(cr);
         drawSmallFish(cr, kind * 2 % 8, 0, x - 45, y - 28, 90, 56);
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, 0.55);
+        cairo_paint_with_alpha(cr, 0.75);
         cairo_restore(cr);
     }
     seabed(cr, w, h, look, 1, rng);
@@ -940,7 +945,9 @@ void pictureSplashScreen(Canvas& c, int) {
     cairo_curve_to(cr, -80, 0, -70, 40, -70, 70);
     strokePath(cr, hex(0x24163f, 0.7), 1.5);
     cairo_restore(cr);
-    drawLogo(cr, w / 2, portrait ? h * 0.22 : h * 0.2, std::min(w * 0.9, 760.0));
+    // the edges of the landscape picture show, widened, beside the squeezed copy: the logo
+    // keeps clear of its outer 115 units
+    drawLogo(cr, w / 2, portrait ? h * 0.22 : h * 0.22, std::min(w * 0.86, 700.0), true);
     TextStyle tag;
     tag.size = portrait ? 34 : 30;
     tag.fill = hex(0xffffff);
