@@ -297,7 +297,12 @@ TEST_P(EmptyStock, ButtonDoesNotArmAndPointsAtTheVideo) {
 
 INSTANTIATE_TEST_SUITE_P(ZeroAndBelow, EmptyStock, ::testing::Values(0, -2));
 
-TEST_F(PlayModes, ArmedBombWithTheStockSpentThrowsNothingAndDisarms) {
+// With one bomb left, an armed bomb that misses leaves the bomb armed over an empty stock.
+enum class NextTouch { Water, BombButton };
+
+class SpentStock : public PlayModes, public ::testing::WithParamInterface<NextTouch> {};
+
+TEST_P(SpentStock, ArmedBombThrowsNothingAndDisarms) {
     open(kBombLevel, 1);
     freezeAll();
     tapBombButton();
@@ -308,18 +313,35 @@ TEST_F(PlayModes, ArmedBombWithTheStockSpentThrowsNothingAndDisarms) {
     ASSERT_EQ(area->bombBlast->getNumberOfRunningActions(), 0);
     forgetSounds();
 
-    tapAt(kOpenWater);
+    if (GetParam() == NextTouch::Water) {
+        tapAt(kOpenWater);
+    } else {
+        tapBombButton();
+    }
     EXPECT_EQ(storedInt("globleBomb"), 0) << "the stock never goes below 0";
     EXPECT_FALSE(area->bombArmed);
     EXPECT_EQ(area->bombBlast->getNumberOfRunningActions(), 0) << "nothing thrown";
     EXPECT_EQ(area->bombSprite->getNumberOfRunningActions(), 0);
     EXPECT_EQ(area->bombButton()->getNumberOfRunningActions(), 0);
     EXPECT_EQ(area->bombButton()->getScaleX(), unitScaleX());
+    EXPECT_EQ(area->bombButton()->getScaleY(), unitY());
     EXPECT_EQ(area->bombHint->getPosition(), kParked);
     EXPECT_EQ(played("Wrong_tap.wav"), 1);
     host.frames(1);
     EXPECT_EQ(area->bombLabel->getString(), "0");
+
+    // disarmed: the next water tap casts the line
+    host.wait(0.5);
+    tapAt(kOpenWater);
+    EXPECT_GT(area->flyingHook->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(storedInt("globleBomb"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NextTouch, SpentStock, ::testing::Values(NextTouch::Water, NextTouch::BombButton),
+                         [](const auto& info) {
+                             return std::string(info.param == NextTouch::Water ? "TapInTheWater"
+                                                                               : "TapOnTheBombButton");
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Catch-count levels.
