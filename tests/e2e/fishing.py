@@ -64,11 +64,12 @@ def rods_idle(sim):
     return sim.cmd("node rope").get("actions") == 0 and sim.cmd("node flyingHook").get("actions") == 0
 
 
-def fish_plain_level(sim, hook_home=(310.0, 605.0), max_rounds=400):
+def fish_plain_level(sim, hook_home=(310.0, 605.0), max_rounds=400, stop_at=None):
     """Plays a plain level to its end: casts at the small fish nearest the rod where it will be
     when the hook arrives (half a second after the tap, which lands at the next frame), clear of
     big fish and junk, and inside the tutorial zone if the level shows one. Returns the score
-    seen last while the level was still running."""
+    seen last while the level was still running. With `stop_at`, stops casting once the score
+    reaches it and lets the countdown run out."""
     lead = 0.5 + 2 / 60.0
     zone = sim.cmd("node tapZone")["box"]
     if zone[0] > 10000.0:  # parked: no tutorial zone on this level
@@ -81,6 +82,9 @@ def fish_plain_level(sim, hook_home=(310.0, 605.0), max_rounds=400):
         if state.get("screen") != "PlayArea" or not state.get("dispatcherEnabled"):
             break  # the level has ended: input is off until the next screen
         score = state.get("score", score)
+        if stop_at is not None and score >= stop_at:
+            sim.cmd("wait 1")
+            continue
         if not rods_idle(sim):
             sim.cmd("frames 10")
             continue
