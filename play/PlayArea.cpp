@@ -122,8 +122,8 @@ Label* addPopLabel(Node* parent, const char* text, const std::string& name) {
 }
 
 // The swim animation of a fish: its second picture, then its first, for ever.
-Action* swimForever(Sprite* fish, std::shared_ptr<Animation>& animation, const std::string& second,
-                    const std::string& first, float delay) {
+Action* animateForever(Sprite* fish, std::shared_ptr<Animation>& animation, const std::string& second,
+                       const std::string& first, float delay) {
     animation = Animation::create({second, first}, delay);
     auto animate = Animate::create(animation);
     Action* raw = animate.get();
@@ -245,15 +245,15 @@ bool PlayArea::init() {
             setUnitScale(bigFish[i]);
             if (i <= 2) {
                 bigFishAnimates[i] =
-                    swimForever(bigFish[i], bigFishAnimations[i], fmt("big_fish_%d_ani_2.png", i + 1),
-                                fmt("big_fish_%d_ani_1.png", i + 1), 0.7f);
+                    animateForever(bigFish[i], bigFishAnimations[i], fmt("big_fish_%d_ani_2.png", i + 1),
+                                   fmt("big_fish_%d_ani_1.png", i + 1), 0.7f);
             }
         }
         if (i <= 7) {
             smallFish[i] = addSprite(this, fmt("fish_%d_ani_1.png", i), indexed("smallFish", i), 2);
             setUnitScale(smallFish[i]);
-            fishAnimates[i] = swimForever(smallFish[i], fishAnimations[i], fmt("fish_%d_ani_2.png", i),
-                                          fmt("fish_%d_ani_1.png", i), 0.9f);
+            fishAnimates[i] = animateForever(smallFish[i], fishAnimations[i], fmt("fish_%d_ani_2.png", i),
+                                             fmt("fish_%d_ani_1.png", i), 0.9f);
         }
         if (i <= 8) {
             hudButtons[i] =
