@@ -177,7 +177,8 @@ const std::vector<AssetRow>& assetTable() {
         picture("CM_HC_Icon_%d.png", 1, 2, 100, 80, pictureGameIcon, kSqueezed),
         picture("MG_HC_FullAds_%d.png", 1, 1, 1280, 768, pictureFullAd),
         one("CM_HC_Close.png", 0, 82, 64, pictureAdClose, kSqueezed),
-        one("CM_HC_Download.png", 0, 380, 90, pictureAdDownload, kSqueezed),
+        // narrow enough that the home button's spot (342, 210) stays on the ad picture, off this button
+        one("CM_HC_Download.png", 0, 310, 84, pictureAdDownload, kSqueezed),
         // sounds and music
         sound("Button Tap.wav", 0, 0, Kind::Wav, soundButtonTap, 0),
         sound("Wrong_tap.wav", 0, 0, Kind::Wav, soundWrongTap, 0),

@@ -396,8 +396,8 @@ const Bounds& smallFishBounds(int kind) {
 
 // Every small fish as large as fits its envelope in design units: slim ones are long, round
 // ones tall, all of about the same weight on screen; the tall-finned ones get more height.
-constexpr double kSmallFishEnvelope[kSmallFishKinds][2] = {{84, 52}, {84, 52}, {84, 52}, {80, 56},
-                                                           {80, 66}, {84, 56}, {86, 50}, {84, 54}};
+constexpr double kSmallFishEnvelope[kSmallFishKinds][2] = {{80, 50}, {80, 50}, {82, 50}, {76, 54},
+                                                           {76, 64}, {80, 54}, {82, 48}, {80, 52}};
 
 }  // namespace
 

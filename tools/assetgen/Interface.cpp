@@ -621,10 +621,10 @@ void pictureAdDownload(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
     pillButton(cr, 3, 3, w - 6, h - 10, hex(0x43a047));
-    iconDownload(cr, 46, h / 2 - 5, 20, hex(0x1b5e20));
-    TextStyle s = label(38, hex(0xffffff), hex(0x1b5e20), 7);
-    s.maxWidth = w - 100;
-    text(cr, "DOWNLOAD", w / 2 + 24, h / 2 - 4, s);
+    iconDownload(cr, 32, h / 2 - 5, 16, hex(0x1b5e20));
+    TextStyle s = label(36, hex(0xffffff), hex(0x1b5e20), 6);
+    s.maxWidth = w - 72;
+    text(cr, "DOWNLOAD", w / 2 + 18, h / 2 - 4, s);
 }
 
 void pictureParticleStar(Canvas& c, int) {

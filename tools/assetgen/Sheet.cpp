@@ -374,6 +374,42 @@ void drawHouseAd(Stage& st) {
     st.end();
 }
 
+void drawBoatCloseUp(Stage& st, bool upper) {
+    cairo_t* cr = st.cr();
+    cairo_save(cr);
+    paintVertical(cr, 0, 768, {{0, hex(0x9fd8f5)}, {1, hex(0x2f7fc0)}});
+    cairo_translate(cr, 560, 180);
+    cairo_scale(cr, 2.6, 2.6);
+    Node boat = anchored(at(0, 0), 0.5, 0.25);
+    st.begin("bot.png", boat);
+    st.sprite("water_ani_4.png", at(32.43, 129.7, 1, 1));
+    st.sprite("pondle_back.png", at(100.36, 126.78, 1, 1));
+    st.sprite(upper ? "rod_2.png" : "rod_1.png", anchored(at(86.25, 74.9, 1, 1), 0.8, 0.2));
+    st.sprite(upper ? "rod_2_huk.png" : "rod_1_huk.png",
+              anchored(at(upper ? -55 : -66, upper ? 210 : 148, 1, 1), upper ? 0.5 : 0.15, 1));
+    st.sprite("pondle_up.png", at(100.36, 126.78, 1, 1));
+    st.end();
+    st.sprite("wave_1.png", at(0, -30, 1, 1));
+    cairo_restore(cr);
+}
+
+void drawFishFrames(Stage& st) {
+    cairo_t* cr = st.cr();
+    paintVertical(cr, 0, 768, {{0, hex(0x6fc3f0)}, {1, hex(0x0d4f8a)}});
+    for (int i = 0; i < 8; ++i) {
+        for (int f = 0; f < 2; ++f) {
+            st.sprite("fish_" + std::to_string(i) + "_ani_" + std::to_string(f + 1) + ".png",
+                      at(90 + f * 190 + (i % 2) * 470, 700 - (i / 2) * 100, 1.6, 2.0));
+        }
+    }
+    for (int i = 1; i <= 6; ++i) {
+        for (int f = 0; f < 2; ++f) {
+            st.sprite("big_fish_" + std::to_string(i) + "_ani_" + std::to_string(f + 1) + ".png",
+                      at(90 + f * 170 + ((i - 1) % 3) * 340, 250 - ((i - 1) / 3) * 130, 0.8 * 0.8, 0.8));
+        }
+    }
+}
+
 }  // namespace
 
 bool writeContactSheet(const std::string& folder, const std::vector<std::string>& names,
@@ -462,6 +498,9 @@ int writePreviews(const std::string& folder, const std::string& outFolder) {
     shot("splash.png", [](Stage& st) { drawSplash(st); });
     shot("loading.png", [](Stage& st) { drawLoading(st); });
     shot("house_ad.png", [](Stage& st) { drawHouseAd(st); });
+    shot("boat_rod1.png", [](Stage& st) { drawBoatCloseUp(st, false); });
+    shot("boat_rod2.png", [](Stage& st) { drawBoatCloseUp(st, true); });
+    shot("fish_frames.png", [](Stage& st) { drawFishFrames(st); });
     return written;
 }
 

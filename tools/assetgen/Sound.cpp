@@ -298,7 +298,7 @@ Samples soundWrongTap(int) {
     Voice rasp{Wave::Saw, 0.5, 0.18, 0.004, 0.03, 0, 0, 1200};
     addNote(s, 0, 0.12, 160, rasp);
     addNote(s, 0.16, 0.16, 121, rasp);
-    normalise(s, 0.7);
+    normalise(s, 0.55);
     fadeEdges(s, 0.002, 0.02);
     return s;
 }
