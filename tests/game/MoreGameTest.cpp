@@ -43,10 +43,13 @@ TEST_F(MoreGameTest, HouseAdDownloadsGameOneBlocksTheScreenAndClosesBelow) {
     EXPECT_EQ(node("gameIcon")->getTag(), 2);
     ASSERT_FLOAT_EQ(node("adPanel")->getPositionY(), 0.f);
 
-    // the ad picture takes the touches meant for the screen's buttons
-    tapNode("buttons.0");
+    // the ad picture takes the touches meant for the screen's buttons (the top of the home
+    // button: its lower part lies under the download button)
+    const Rect home = host().worldBox(node("buttons.0"));
+    host().tap(home.getMidX(), home.getMaxY() - 4.f);
     host().frames(1);
     EXPECT_EQ(host().screenName(), "LevelComplete");
+    EXPECT_TRUE(host().urls().opened().empty());
 
     const std::size_t mark = host().audio().calls().size();
     tapNode("downloadButton");
