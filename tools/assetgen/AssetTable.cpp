@@ -140,7 +140,7 @@ const std::vector<AssetRow>& assetTable() {
         one("s1_plant_1.png", 0, 60, 110, picturePlant),
         one("s1_plant_2.png", 1, 80, 70, picturePlant),
         one("s1_plant_3.png", 2, 140, 150, picturePlant),
-        one("s2_plant_1.png", 3, 120, 160, picturePlant),
+        one("s2_plant_1.png", 3, 110, 136, picturePlant),
         one("s2_plant_2.png", 4, 60, 100, picturePlant),
         one("s3_plant_1.png", 5, 90, 80, picturePlant),
         one("s3_plant_2.png", 6, 60, 80, picturePlant),

@@ -419,16 +419,18 @@ const Pt kLevelButtons[50] = {
     {4656.31, 487.84}, {4771.75, 532.27}, {4834.65, 411.32}, {4931.93, 351.49}, {5040.88, 314.53},
 };
 
-namespace {
-
-struct PlantSpot {
-    double x, y;  // design position on the strip (bottom middle of the plant)
-};
 const PlantSpot kPlantSpots[15] = {
-    {451.69, 289.56},  {358.63, 195.2},   {574.91, 0.97},   {1955.91, 37.45}, {1706.23, 544.26},
-    {2295.41, 279.02}, {2107.34, 529.67}, {2539.9, 175.75}, {2521.41, 0.97},  {3250.99, 404.35},
-    {3658.9, 242.06},  {3372.91, 554.15}, {4331.41, 0.97},  {4627.46, 300.1}, {4714.36, 323.93},
+    {"s1_plant_1.png", 451.69, 289.56},  {"s1_plant_2.png", 358.63, 195.2},
+    {"s1_plant_3.png", 574.91, 0.97},    {"s2_plant_1.png", 1955.91, 37.45},
+    {"s2_plant_2.png", 1706.23, 544.26}, {"s3_plant_1.png", 2295.41, 279.02},
+    {"s3_plant_2.png", 2107.34, 529.67}, {"s3_plant_3.png", 2539.9, 175.75},
+    {"s3_plant_4.png", 2521.41, 0.97},   {"s4_plant_1.png", 3250.99, 404.35},
+    {"s4_plant_2.png", 3658.9, 242.06},  {"s4_plant_3.png", 3372.91, 554.15},
+    {"s5_plant_1.png", 4331.41, 0.97},   {"s5_plant_2.png", 4627.46, 300.1},
+    {"s5_plant_3.png", 4714.36, 323.93},
 };
+
+namespace {
 
 struct MapLook {
     Rgb ground, groundDark, path, pathEdge, pond, deco;
@@ -595,12 +597,21 @@ void pictureLevelMap(Canvas& c, int page) {
     // scattered trees and flowers away from the path, the plants and the top bar
     for (int i = 0, placed = 0; i < 400 && placed < 22; ++i) {
         const double x = rng.range(20, w - 20), y = rng.range(20, 600);
-        if (distanceToPath(path, x + left, y) < 70) continue;
+        // trees grow upwards from (x, y): keep their crowns off the path and the buttons
+        if (distanceToPath(path, x + left, y) < 70 || distanceToPath(path, x + left, y + 30) < 70) continue;
+        if (std::any_of(std::begin(kLevelButtons), std::end(kLevelButtons),
+                        [&](const Pt& b) { return std::hypot(b.x - (x + left), b.y - (y + 30)) < 90; })) {
+            continue;
+        }
         bool nearPlant = false;
         for (const PlantSpot& s : kPlantSpots) {
             if (std::hypot(s.x - (x + left), s.y + 40 - y) < 80) nearPlant = true;
         }
         if (nearPlant) continue;
+        if (std::any_of(ponds.begin(), ponds.end(),
+                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 110; })) {
+            continue;
+        }
         ++placed;
         mapDecoration(cr, p, x, py(y), rng.range(34, 56), rng);
     }

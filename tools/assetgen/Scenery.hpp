@@ -22,4 +22,11 @@ void pictureSplashScreen(Canvas& c, int);
 /// Level-button positions on the five-page strip, level n at index n − 1 (design units).
 extern const Pt kLevelButtons[50];
 
+/// The level map's plants: picture and the design position of its bottom middle on the strip.
+struct PlantSpot {
+    const char* picture;
+    double x, y;
+};
+extern const PlantSpot kPlantSpots[15];
+
 }  // namespace assetgen

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/assetgen/Canvas.hpp"
+#include "tools/assetgen/Scenery.hpp"
 
 namespace assetgen {
 
@@ -308,35 +309,14 @@ void drawMain(Stage& st) {
 }
 
 void drawLevels(Stage& st, int page) {
-    static const double buttons[50][2] = {
-        {60.64, 253.57},   {163.42, 300.1},   {270.43, 353.93},  {381.65, 406.94},  {498.38, 435.8},
-        {622.9, 443.91},   {608.3, 292.48},   {694.23, 184.18},  {812.91, 219.2},   {927.7, 277.08},
-        {1081.07, 388.46}, {1186.45, 310.96}, {1259, 186.77},    {1388.14, 157.26}, {1510.38, 245.14},
-        {1608.96, 342.9},  {1685.81, 464.82}, {1830.42, 475.36}, {1863.82, 320.04}, {1973.75, 220.17},
-        {2093.72, 199.26}, {2219.53, 167.8},  {2341.78, 214.66}, {2446.51, 321.99}, {2538.92, 431.42},
-        {2644.96, 504.7},  {2716.62, 386.84}, {2853.45, 345.98}, {2893.34, 212.23}, {3007.8, 171.69},
-        {3121.29, 204.12}, {3222.45, 276.59}, {3342.75, 306.1},  {3437.11, 422.83}, {3551.57, 517.67},
-        {3678.03, 562.58}, {3779.85, 478.28}, {3883.61, 415.37}, {3956.25, 291.02}, {4037.31, 175.26},
-        {4150.15, 241.57}, {4250.67, 295.07}, {4353.46, 340.96}, {4454.3, 384.41},  {4553.2, 432.4},
-        {4656.31, 487.84}, {4771.75, 532.27}, {4834.65, 411.32}, {4931.93, 351.49}, {5040.88, 314.53}};
-    static const struct {
-        const char* name;
-        double x, y;
-    } plants[15] = {{"s1_plant_1.png", 451.69, 289.56},  {"s1_plant_2.png", 358.63, 195.2},
-                    {"s1_plant_3.png", 574.91, 0.97},    {"s2_plant_1.png", 1955.91, 37.45},
-                    {"s2_plant_2.png", 1706.23, 544.26}, {"s3_plant_1.png", 2295.41, 279.02},
-                    {"s3_plant_2.png", 2107.34, 529.67}, {"s3_plant_3.png", 2539.9, 175.75},
-                    {"s3_plant_4.png", 2521.41, 0.97},   {"s4_plant_1.png", 3250.99, 404.35},
-                    {"s4_plant_2.png", 3658.9, 242.06},  {"s4_plant_3.png", 3372.91, 554.15},
-                    {"s5_plant_1.png", 4331.41, 0.97},   {"s5_plant_2.png", 4627.46, 300.1},
-                    {"s5_plant_3.png", 4714.36, 323.93}};
     const double shift = -1024.0 * (page - 1);
     st.sprite("level_bg_" + std::to_string(page) + ".png", at(512, 384, 1, 1));
-    for (const auto& pl : plants) st.sprite(pl.name, anchored(at(pl.x + shift, pl.y, 1, 1), 0.5, 0));
+    for (const PlantSpot& pl : kPlantSpots)
+        st.sprite(pl.picture, anchored(at(pl.x + shift, pl.y, 1, 1), 0.5, 0));
     for (int i = 0; i < 50; ++i) {
-        const double x = buttons[i][0] + shift;
+        const double x = kLevelButtons[i].x + shift;
         if (x < -100 || x > 1124) continue;
-        Node b = at(x, buttons[i][1]);
+        Node b = at(x, kLevelButtons[i].y);
         const int stars = i < 6 ? (i * 7) % 4 : 0;
         if (i > 6) b.opacity = 100 / 255.0;
         st.begin("level_button.png", b);
