@@ -376,7 +376,8 @@ TEST_F(SdlRenderTest, HiddenNodesAndTheirChildrenDrawNothing) {
     Node* p = m_scene->addChild(std::move(parent));
     addSprite(p, "white.png", {50, 30});
     addSprite(m_scene, "no such picture.png", {30, 24});
-    addSprite(m_scene, "blue.png", {30, 40});  // drawn after the broken one: still there
+    addSprite(m_scene, "white.png", {40, 24})->setScaleY(0);  // squashed flat: nothing to see
+    addSprite(m_scene, "blue.png", {30, 40});                 // drawn after the broken one: still there
     auto canvas = draw();
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -538,6 +539,40 @@ const ParticleCase kParticleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Particles, SdlRenderParticleTest, ::testing::ValuesIn(kParticleCases));
+
+struct SpinCase {
+    float spin;
+    std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+};
+
+class SdlRenderSpinTest : public SdlRenderTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(SdlRenderSpinTest, ParticlePicturesKeepTheirOrientation) {
+    const SpinCase& c = GetParam();
+    ParticleConfig config;
+    config.texture = "quad.png";
+    Particle p;
+    p.pos = {20, 30};  // an 8-point square: design x 16–24, y 26–34 → pixels x 16–24, rows 14–22
+    p.size = 8;
+    p.spin = c.spin;
+    OffscreenCanvas canvas(kW, kH, *m_assets);
+    canvas.begin(Size(kW, kH));
+    canvas.renderer().drawParticles(config, &p, 1, AffineTransform::identity(), 255);
+    canvas.end();
+    EXPECT_TRUE(near(canvas.pixel(17, 15), c.topLeft, 8)) << "spin " << c.spin;
+    EXPECT_TRUE(near(canvas.pixel(22, 15), c.topRight, 8)) << "spin " << c.spin;
+    EXPECT_TRUE(near(canvas.pixel(17, 20), c.bottomLeft, 8)) << "spin " << c.spin;
+    EXPECT_TRUE(near(canvas.pixel(22, 20), c.bottomRight, 8)) << "spin " << c.spin;
+}
+
+// spin is clockwise like node rotation: a quarter turn takes the top-left quarter (red) right
+const SpinCase kSpinCases[] = {
+    {0, kRed, kGreen, kBlue, kWhite},
+    {90, kBlue, kRed, kWhite, kGreen},
+    {180, kWhite, kBlue, kGreen, kRed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spins, SdlRenderSpinTest, ::testing::ValuesIn(kSpinCases));
 
 TEST_F(SdlRenderTest, FrameToPngWritesTheFrameAtTheAskedSize) {
     addSprite(m_scene, "quad.png", {20, 30});

@@ -48,6 +48,25 @@ bool isOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// Area of the parallelogram a quad's corners span (0 for a quad scaled to nothing).
+float quadArea(const SDL_Vertex corner[4]) {
+    const SDL_FPoint o = corner[0].position;
+    return (corner[1].position.x - o.x) * (corner[3].position.y - o.y) -
+           (corner[1].position.y - o.y) * (corner[3].position.x - o.x);
+}
+
+// An upright quad becomes one rectangle copy in SDL's software renderer, which breaks (even
+// crashes) unless its first corner is the top-left one: the same corners, starting there and
+// going round towards the top-right one.
+void toUprightOrder(const SDL_Vertex in[4], SDL_Vertex out[4]) {
+    int first = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (in[i].position.x + in[i].position.y < in[first].position.x + in[first].position.y) first = i;
+    }
+    const int step = in[(first + 1) % 4].position.x > in[first].position.x ? 1 : 3;
+    for (int i = 0; i < 4; ++i) out[i] = in[(first + step * i) % 4];
+}
+
 std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
 }
@@ -184,6 +203,9 @@ void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool 
     bool huge = false;
     // parked nodes far outside the window are skipped before SDL sees them
     if (isOffScreen(corner, 4, huge)) return;
+    // a node scaled to nothing along one axis covers no pixel
+    const float area = quadArea(corner);
+    if (area == 0.f || !std::isfinite(area)) return;
     static const int kShared[6] = {0, 1, 2, 0, 2, 3};
     if (huge) {
         // SDL's software renderer overflows on coordinates far outside the window: cut the quad
@@ -202,17 +224,8 @@ void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool 
         return;
     }
     if (!turned) {
-        // an upright quad becomes one rectangle copy in SDL's software renderer, which breaks
-        // (even crashes) when its first corner is not the top-left one: start there
         SDL_Vertex upright[4];
-        for (int i = 0; i < 4; ++i) {
-            const SDL_Vertex& v = corner[i];
-            const SDL_Vertex& opposite = corner[(i + 2) % 4];
-            const bool left = v.position.x <= opposite.position.x;
-            const bool top = v.position.y <= opposite.position.y;
-            // top-left, top-right, bottom-right, bottom-left
-            upright[top ? (left ? 0 : 1) : (left ? 3 : 2)] = v;
-        }
+        toUprightOrder(corner, upright);
         SDL_RenderGeometry(m_target, texture, upright, 4, kShared, 6);
         return;
     }
@@ -351,7 +364,7 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
             corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
         }
         bool huge = false;
-        if (isOffScreen(corner, 4, huge)) continue;
+        if (isOffScreen(corner, 4, huge) || quadArea(corner) == 0.f) continue;
         if (huge) {
             submit(texture, corner, true);
             continue;
@@ -363,7 +376,9 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
                 m_vertices.push_back(corner[k]);
             }
         } else {
-            m_vertices.insert(m_vertices.end(), corner, corner + 4);
+            SDL_Vertex upright[4];
+            toUprightOrder(corner, upright);
+            m_vertices.insert(m_vertices.end(), upright, upright + 4);
             for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
         }
     }
