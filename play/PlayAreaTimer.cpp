@@ -31,6 +31,9 @@ void PlayArea::endLevel() {
     // no touch or key reaches anything until the next screen switches input on again
     Director::getInstance()->getEventDispatcher().setEnabled(false);
     unschedule("Timer");
+    // the video offer ends with the level: a reward popup now would freeze the hand-over under
+    // a popup that no touch can reach, and a closing video would restart the countdown
+    unschedule("funBombGet");
     // a hook still in the water may change the score meanwhile
     scheduleOnce(
         "lvlComplete", [this](float dt) { lvlComplete(dt); }, 2.f);

@@ -1,6 +1,7 @@
 // The countdown and the end of a level, through the real one-second schedule.
 #include <string>
 
+#include "ads/ObjClass.hpp"
 #include "tests/game/PlayAreaFixture.hpp"
 
 using namespace engine;
@@ -100,6 +101,41 @@ TEST_F(LevelTimer, NoInputAfterTheEnd) {
     host().frames(1);
     EXPECT_EQ(host().screenName(), "PlayArea");
 }
+
+// A video asked for just before the end answers in the two seconds after it: neither a reward
+// nor a closed video may stop the hand-over or start the countdown again.
+struct LateVideoCase {
+    const char* name;
+    bool rewarded;
+};
+
+class LateVideo : public LevelTimer, public ::testing::WithParamInterface<LateVideoCase> {};
+
+TEST_P(LateVideo, LevelCompleteStillFollows) {
+    host();
+    ObjClass::ShowBannerAds();  // the ad listener, as the main screen registers it
+    openQuiet(kPlain);
+    tapNode(area->videoButton);
+    ASSERT_TRUE(area->isScheduled("funBombGet"));
+    area->timeLeft = 0;
+    ASSERT_GT(framesUntil([&] { return ended(); }, 2 * kFps), 0);
+
+    AdListener* ads = host().ads().listener();
+    ASSERT_NE(ads, nullptr);
+    host().wait(0.5);
+    ads->onAdWillPresent("rewarded");
+    if (GetParam().rewarded) ads->onRewarded("rewarded", "bombs", 2.0);
+    ads->onAdDismissed("rewarded");
+    host().frames(1);
+    EXPECT_FALSE(Director::getInstance()->isPaused());
+    EXPECT_FALSE(area->isScheduled("Timer"));
+    host().wait(2.6);
+    EXPECT_EQ(host().screenName(), "LevelComplete");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LateVideo,
+                         ::testing::Values(LateVideoCase{"Rewarded", true}, LateVideoCase{"Closed", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the level hands on: the score, or in catch-count levels the targets landed plus three.
 struct ResultCase {
