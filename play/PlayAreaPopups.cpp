@@ -52,6 +52,13 @@ void PlayArea::startRewardedVideo() {
 }
 
 void PlayArea::funBombGet(float) {
+    // A level that has ended or is fading out keeps no video offer: a popup would pause the
+    // director under a hand-over that no touch can reach, and a restarted countdown would end
+    // the level again over the next screen.
+    if (isScheduled("lvlComplete") || getParent() != Director::getInstance()->getCurrentScene()) {
+        unschedule(kPollKey);
+        return;
+    }
     // the reward may already be overwritten by the closing event: isVideoRunning keeps it
     if (isVideoRunning || flgAds == 1) {
         videoButton->setOpacity(100);

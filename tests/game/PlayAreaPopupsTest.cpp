@@ -136,6 +136,69 @@ TEST_F(RewardTest, AutomaticServiceGrantsTheRewardAfterTheVideo) {
     EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
 }
 
+// The verdict of a video that comes in after the level has ended or while the play area fades
+// out: it must neither freeze the leaving level nor restart its countdown.
+enum class Leave { LevelEnd, Replay, Home };
+
+struct LateVerdict {
+    const char* name;
+    Leave leave;
+    bool rewarded;
+    const char* nextScreen;
+};
+
+void PrintTo(const LateVerdict& v, std::ostream* os) {
+    *os << v.name;
+}
+
+class LateVerdictTest : public RewardTest, public ::testing::WithParamInterface<LateVerdict> {};
+
+TEST_P(LateVerdictTest, NextScreenComesUpAndTakesInput) {
+    const LateVerdict& row = GetParam();
+    PlayArea* area = play(kLevel);
+    touchVideo(area);
+    switch (row.leave) {
+        case Leave::LevelEnd: {
+            area->score = 20 * kLevel + 50;
+            int n = 0;
+            while (!area->isScheduled("lvlComplete") && n++ < 70) host().frames(1);
+            ASSERT_TRUE(area->isScheduled("lvlComplete"));
+            // a countdown restarted now would tick again during the fade to the next screen
+            host().wait(1.5);
+            break;
+        }
+        case Leave::Replay:
+        case Leave::Home:
+            tapNode(area->backButton);
+            tapNode(row.leave == Leave::Replay ? area->popupItem2 : area->popupItem3);
+            ASSERT_TRUE(director()->isInTransition());
+            break;
+    }
+    if (row.rewarded) {
+        listener().onAdWillPresent("rewarded");
+        listener().onRewarded("rewarded", "bombs", 2.0);
+        listener().onAdDismissed("rewarded");
+    } else {
+        listener().onAdFailedToLoad("rewarded", "no fill");
+    }
+    host().wait(4.0);
+
+    EXPECT_EQ(host().screenName(), row.nextScreen);
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_FALSE(paused());
+    EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
+    // the offer ended with the level
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, LateVerdictTest,
+    ::testing::Values(LateVerdict{"RewardAfterTheEnd", Leave::LevelEnd, true, "LevelComplete"},
+                      LateVerdict{"FailureAfterTheEnd", Leave::LevelEnd, false, "LevelComplete"},
+                      LateVerdict{"RewardDuringReplayFade", Leave::Replay, true, "PlayArea"},
+                      LateVerdict{"RewardDuringHomeFade", Leave::Home, true, "LevelScene"}),
+    [](const ::testing::TestParamInfo<LateVerdict>& info) { return std::string(info.param.name); });
+
 struct FirstTime {
     int level;
     int lock;
