@@ -147,6 +147,15 @@ TEST_P(BombBlast, ScoresEverythingUnderItInOneFrameWithOneBang) {
     open(kBombLevel);
     freezeAll();
     for (const Obj& o : GetParam().objects) put(o.kind, o.index, kTarget, o.flipped);
+    // as an earlier release by the hook leaves them
+    for (Label* l : area->bigFishLabels) {
+        l->setString("-15");
+        l->setColor(Color3::red());
+    }
+    for (Label* l : area->junkLabels) {
+        l->setString("-10");
+        l->setColor(Color3::red());
+    }
 
     tapBombButton();
     ASSERT_TRUE(area->bombArmed);
@@ -167,6 +176,11 @@ TEST_P(BombBlast, ScoresEverythingUnderItInOneFrameWithOneBang) {
         if (o.kind == Kind::Big) {
             EXPECT_EQ(area->bigFishLabels[o.index]->getString(), "+20");
             EXPECT_EQ(area->bigFishLabels[o.index]->getColor(), Color3::yellow());
+        } else if (o.kind == Kind::Junk) {
+            EXPECT_EQ(area->junkLabels[o.index]->getString(), "+10");
+            EXPECT_EQ(area->junkLabels[o.index]->getColor(), Color3::yellow());
+        } else {
+            EXPECT_EQ(area->fishLabels[o.index]->getString(), "+10");
         }
     }
     host.wait(3.0);
@@ -593,6 +607,7 @@ struct NetCase {
     int change;
     const char* label;
     Color3 colour;
+    float rise;  // seconds the pop-up takes to rise 50 points before it hides
 };
 
 void PrintTo(const NetCase& c, std::ostream* os) {
@@ -622,7 +637,13 @@ TEST_P(NetCatch, ScoresShowsThePictureAndComesBackAtTheEdge) {
     host.frames(1);
     EXPECT_TRUE(picture->isVisible());
     expectCameBack(c.object);
-    host.wait(3.1);
+    host.wait(c.rise - 0.1);
+    EXPECT_TRUE(label->isVisible()) << "still rising";
+    EXPECT_NEAR(label->getPositionY(), kNetPoint.y + 50.f * (c.rise - 0.1f) / c.rise, 3.f);
+    host.wait(0.2);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(label->getPosition(), kParked);
+    host.wait(3.0 - c.rise);
     EXPECT_FALSE(picture->isVisible()) << "the picture shows for 3 s";
     EXPECT_EQ(area->score, c.change) << "netted once";
     EXPECT_EQ(played("particle_SFX.mp3"), 1);
@@ -631,17 +652,17 @@ TEST_P(NetCatch, ScoresShowsThePictureAndComesBackAtTheEdge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Objects, NetCatch,
-    ::testing::Values(NetCase{{Kind::Small, 0, true, Side::Left}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 1, true, Side::Right}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 2, false, Side::Right}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 3, false, Side::Left}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 4, false, Side::Right}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 6, true, Side::Right}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Small, 7, false, Side::Right}, 10, "+10", Color3::yellow()},
-                      NetCase{{Kind::Big, 0, true, Side::Right}, -20, "-20", Color3::red()},
-                      NetCase{{Kind::Big, 1, false, Side::Left}, -20, "-20", Color3::red()},
-                      NetCase{{Kind::Big, 3, false, Side::Either}, -20, "-20", Color3::red()},
-                      NetCase{{Kind::Junk, 1, false, Side::Either}, -10, "-10", Color3::red()}),
+    ::testing::Values(NetCase{{Kind::Small, 0, true, Side::Left}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 1, true, Side::Right}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 2, false, Side::Right}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 3, false, Side::Left}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 4, false, Side::Right}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 6, true, Side::Right}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Small, 7, false, Side::Right}, 10, "+10", Color3::yellow(), 0.5f},
+                      NetCase{{Kind::Big, 0, true, Side::Right}, -20, "-20", Color3::red(), 1.f},
+                      NetCase{{Kind::Big, 1, false, Side::Left}, -20, "-20", Color3::red(), 1.f},
+                      NetCase{{Kind::Big, 3, false, Side::Either}, -20, "-20", Color3::red(), 1.f},
+                      NetCase{{Kind::Junk, 1, false, Side::Either}, -10, "-10", Color3::red(), 1.f}),
     [](const auto& info) {
         const Obj& o = info.param.object;
         const char* kind = o.kind == Kind::Small ? "Small" : o.kind == Kind::Big ? "Big" : "Junk";
