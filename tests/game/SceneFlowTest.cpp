@@ -284,6 +284,13 @@ TEST_P(SceneFlowBackKey, BackKeyActsAtOnceWithoutTransition) {
         finishTransition();
     }
     ASSERT_EQ(screen(), row.on);
+    // every other key is ignored
+    for (int code : {0, 5, 7, 27, 66}) {
+        host().keyReleased(code);
+        host().frames(1);
+        EXPECT_EQ(screen(), row.on) << "key " << code;
+    }
+    EXPECT_TRUE(host().host().calls().empty());
     host().back();
     host().frames(1);
     EXPECT_EQ(screen(), row.then);

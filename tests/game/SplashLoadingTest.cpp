@@ -2,6 +2,7 @@
 
 #include "ScreensFixture.hpp"
 #include "engine/Engine.hpp"
+#include "screens/SplaceScreen.hpp"
 
 using namespace engine;
 
@@ -22,6 +23,43 @@ TEST_F(SplashLoadingTest, SplashOpensTheMainScreenAfterTwoSecondsWhateverTheInpu
     EXPECT_EQ(host().screenName(), "MainScreen");
     EXPECT_TRUE(host().host().calls().empty());  // the back key went nowhere
 }
+
+struct SplashWindowCase {
+    float width, height;
+    const char* picture;
+    // hand-worked: the layer moves 113 units along the squeezed axis and shrinks to 0.78
+    // there; the fill picture grows 1.285 times along it from its full scale
+    float layerX, layerY, layerScaleX, layerScaleY, fillScaleX, fillScaleY;
+};
+
+class SplashWindowTest : public ScreensFixture, public ::testing::WithParamInterface<SplashWindowCase> {};
+
+TEST_P(SplashWindowTest, PictureAndSqueezeFollowTheWindowShape) {
+    const SplashWindowCase c = GetParam();
+    director()->setDesignResolutionSize(c.width, c.height, ResolutionPolicy::ExactFit);
+    director()->replaceScene(SplaceScreen::createScene());
+    host().frames(1);
+    auto* splash = host().screenAs<SplaceScreen>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->fittedPicture->getPictureFile(), c.picture);
+    EXPECT_EQ(splash->fillPicture->getPictureFile(), c.picture);
+    EXPECT_NEAR(splash->getPositionX(), c.layerX, 1e-3);
+    EXPECT_NEAR(splash->getPositionY(), c.layerY, 1e-3);
+    EXPECT_NEAR(splash->getScaleX(), c.layerScaleX, 1e-5);
+    EXPECT_NEAR(splash->getScaleY(), c.layerScaleY, 1e-5);
+    EXPECT_NEAR(splash->fillPicture->getScaleX(), c.fillScaleX, 1e-5);
+    EXPECT_NEAR(splash->fillPicture->getScaleY(), c.fillScaleY, 1e-5);
+    EXPECT_NEAR(splash->fittedPicture->getPositionX(), c.width / 2.f, 1e-3);
+    EXPECT_NEAR(splash->fittedPicture->getPositionY(), c.height / 2.f, 1e-3);
+}
+
+// square windows count as portrait; 900 / 1024 = 0.878906 on both axes
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SplashWindowTest,
+    ::testing::Values(SplashWindowCase{1024, 768, "SpaceScreenLandscape.png", 113, 0, 0.78f, 1, 1.285f, 1},
+                      SplashWindowCase{768, 1024, "SpaceScreenPortrait.png", 0, 113, 1, 0.78f, 1, 1.285f},
+                      SplashWindowCase{900, 900, "SpaceScreenPortrait.png", 0, 99.316406f, 1, 0.78f,
+                                       0.878906f, 1.129395f}));
 
 TEST_F(SplashLoadingTest, LoadingRequestsTheInterstitialAtOneSecondAndPlaysAtTwo) {
     open("loading", 3);
