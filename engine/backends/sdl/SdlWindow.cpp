@@ -27,6 +27,15 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, AssetSourc
         return;
     }
     m_videoStarted = true;
+    // without a display SDL falls back to a driver that shows nothing: a window nobody sees
+    // is only wanted when asked for by name
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        m_error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY works)";
+        return;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
