@@ -9,6 +9,7 @@
 #include "ads/HostActivity.hpp"
 #include "ads/Outside.hpp"
 #include "ads/PushService.hpp"
+#include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/Config.hpp"
 #include "app/Launch.hpp"
@@ -16,6 +17,9 @@
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
+#include "platform/desktop/DesktopAds.hpp"
+#include "platform/desktop/DesktopHost.hpp"
+#include "platform/desktop/ProgramWindow.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
 #define BW_DEFAULT_ASSET_DIR "assets"
@@ -43,7 +47,7 @@ void usage(FILE* out) {
                  "  --data-dir DIR     where settings.sqlite lives (default $XDG_DATA_HOME/brackenwade\n"
                  "                     or ~/.local/share/brackenwade)\n"
                  "  --config FILE      store links, ad placements and host class (\"key = value\" lines)\n"
-                 "  --no-ads           run without an ad service\n"
+                 "  --no-ads           every ad fails to load\n"
                  "  --shot FILE        save the window's frame as a PNG after SECONDS of play, then quit\n",
                  BW_DEFAULT_ASSET_DIR);
 }
@@ -101,12 +105,8 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (const int code = parse(argc, argv, options)) return code < 0 ? 0 : code;
-
+// Runs the game until its window closes; returns the exit code.
+int play(const Options& options) {
     GameConfig config = GameConfig::defaults();
     if (!options.configFile.empty()) {
         std::vector<std::string> errors;
@@ -141,9 +141,15 @@ int main(int argc, char** argv) {
     engine::SystemUrlOpener urls;
     engine::OsRandomSource random;
 
-    RecordingAdService ads;
+    // our stand-in for the ad service: ads on screen until the player closes them
+    SimulatedAdService ads(
+        options.noAds ? SimulatedAdService::Mode::Off : SimulatedAdService::Mode::Interactive,
+        GameConfig::current().placementHome, GameConfig::current().placementRewarded);
     RecordingPushService push;
-    RecordingHostActivity host(config.hostActivityClass);
+    SDL_Window* sdlWindow = findProgramWindow("Brackenwade");
+    DesktopHostActivity host(GameConfig::current().hostActivityClass, settings, sdlWindow);
+    DesktopAds adsOnScreen(ads, assets.path("arial.ttf"));
+    adsOnScreen.filterEventsOf(sdlWindow);
 
     engine::Services services;
     services.settings = &settings;
@@ -152,7 +158,7 @@ int main(int argc, char** argv) {
     services.random = &random;
     services.assets = &assets;
     OutsideServices out;
-    out.ads = options.noAds ? nullptr : &ads;
+    out.ads = &ads;
     out.push = &push;
     out.host = &host;
     launchGame(services, out, static_cast<float>(window.pixelWidth()),
@@ -167,16 +173,16 @@ int main(int argc, char** argv) {
     hooks.enterForeground = [] {
         if (AppDelegate* app = application()) app->applicationWillEnterForeground();
     };
-    if (!options.shot.empty()) {
-        hooks.frameDrawn = [&] {
-            if (director->getTotalTime() + 1e-9 < options.shotAfter) return;
-            if (!window.saveFrame(options.shot)) {
-                std::fprintf(stderr, "brackenwade: could not write %s\n", options.shot.c_str());
-                exitCode = 1;
-            }
-            window.quit();
-        };
-    }
+    hooks.frameDrawn = [&] {
+        ads.pump(director->getTotalTime());
+        adsOnScreen.draw(SDL_GetRenderer(sdlWindow), director->getTotalTime());
+        if (options.shot.empty() || director->getTotalTime() + 1e-9 < options.shotAfter) return;
+        if (!window.saveFrame(options.shot)) {
+            std::fprintf(stderr, "brackenwade: could not write %s\n", options.shot.c_str());
+            exitCode = 1;
+        }
+        window.quit();
+    };
     window.run(hooks);
 
     director->settings().flush();
@@ -186,4 +192,15 @@ int main(int argc, char** argv) {
     outside() = OutsideServices{};
     director->reset(engine::Services{});
     return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int code = parse(argc, argv, options)) return code < 0 ? 0 : code;
+    const int code = play(options);
+    // everything SDL made is gone by now; this also closes its system connections
+    SDL_Quit();
+    return code;
 }
