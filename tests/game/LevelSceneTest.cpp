@@ -44,6 +44,19 @@ TEST_F(LevelSceneTest, FreshProgressOpensOnlyLevelOneOnPageOne) {
     EXPECT_TRUE(effectsSince(mark).empty());
 }
 
+TEST_F(LevelSceneTest, UnitScaleButtonsAreFourFifthsAsWideAsTheirPicturesAndAsHigh) {
+    levels();
+    for (const char* name : {"backButton", "nextArrow", "previousArrow", "title", "levelButtons.0"}) {
+        SCOPED_TRACE(name);
+        Node* n = node(name);
+        const Size picture = n->getContentSize();
+        ASSERT_GT(picture.width, 0.f);
+        const Rect box = host().worldBox(n);
+        EXPECT_NEAR(box.size.width, 0.8f * picture.width, 1e-3);
+        EXPECT_NEAR(box.size.height, picture.height, 1e-3);
+    }
+}
+
 struct UnlockCase {
     int previousRating;
     bool open;
