@@ -12,7 +12,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brackenwade-sim [--data-dir DIR] [--seed N] [--assets DIR] [--script FILE] "
-                 "[--config FILE] [--ads manual|auto|off]\n");
+                 "[--config FILE] [--ads manual|auto|interactive|off] [--echo]\n");
 }
 
 }  // namespace
@@ -20,6 +20,7 @@ void usage() {
 int main(int argc, char** argv) {
     GameHostOptions options;
     std::string script;
+    bool echo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -44,11 +45,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--ads" && value(v)) {
-            if (v != "manual" && v != "auto" && v != "off") {
-                std::fprintf(stderr, "brackenwade-sim: --ads must be manual, auto or off\n");
+            if (v != "manual" && v != "auto" && v != "interactive" && v != "off") {
+                std::fprintf(stderr, "brackenwade-sim: --ads must be manual, auto, interactive or off\n");
                 return 2;
             }
             options.adsMode = v;
+        } else if (arg == "--echo") {
+            echo = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -76,7 +79,12 @@ int main(int argc, char** argv) {
     while (!quit && std::getline(*in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos) continue;
+        if (line[first] == '#') {
+            if (echo) std::cerr << line << std::endl;
+            continue;
+        }
+        if (echo) std::cerr << "> " << line << std::endl;
         std::cout << runCommand(host, line, quit) << std::endl;
     }
     host.settings().flush();
