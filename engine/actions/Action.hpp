@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace engine {
 
+class ActionStepper;
 class Node;
 
 /// Base of every action. An action is owned by the node it runs on, starts when run (or when
@@ -32,10 +34,28 @@ public:
     const Action* activeInner() const { return m_activeInner; }
 
 protected:
+    /// Which of the engine's own steps step() amounts to; set by their create(), so that a
+    /// class derived from them (which may override update()) keeps the virtual calls.
+    enum class StepKind : std::uint8_t {
+        Virtual,
+        MoveBy,
+        ScaleTo,
+        RotateTo,
+        RotateBy,
+        FadeTo,
+        Delay,
+        Sequence,
+        RepeatForever,
+    };
+
     Node* m_target = nullptr;
     const Action* m_activeInner = nullptr;
     float m_duration = 0.f;
     bool m_stopped = false;
+    StepKind m_kind = StepKind::Virtual;
+
+private:
+    friend class ActionStepper;
 };
 
 /// An action with a finite duration that maps elapsed time to progress t in [0, 1].
@@ -65,6 +85,11 @@ public:
 protected:
     /// The base clock: elapsed time to progress, the last step at exactly t = 1.
     void advanceClock(float dt) {
+        advanceClockWith(dt, [this](float t) { update(t); });
+    }
+    /// The base clock with `apply(t)` in place of update(t).
+    template <class Apply>
+    void advanceClockWith(float dt, Apply apply) {
         if (m_started && m_finished) {
             m_overshoot = dt;
             return;
@@ -74,10 +99,10 @@ protected:
             m_overshoot = m_elapsed > m_duration ? m_elapsed - m_duration : 0.f;
             m_elapsed = m_duration;
             m_finished = true;
-            update(1.f);
+            apply(1.f);
             return;
         }
-        update(m_elapsed * m_invDuration);
+        apply(m_elapsed * m_invDuration);
     }
 
     float m_elapsed = 0.f;
@@ -87,6 +112,9 @@ protected:
     bool m_started = false;
     bool m_finished = false;    // the step that reached the end has run
     bool m_plainClock = false;  // set by leaf actions that keep the base step()
+
+private:
+    friend class ActionStepper;
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;

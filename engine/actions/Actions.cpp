@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionStepper.hpp"
 #include "engine/nodes/Node.hpp"
 #include "engine/nodes/Sprite.hpp"
 
@@ -34,11 +35,72 @@ std::vector<ActionPtr> cloneAll(const std::vector<ActionPtr>& actions) {
 
 }  // namespace
 
+// ActionStepper: the paths that are not inlined
+
+bool ActionStepper::stepOther(Action& a, float dt) {
+    switch (a.m_kind) {
+        case Action::StepKind::Virtual:
+        case Action::StepKind::RepeatForever:
+            a.step(dt);
+            return a.isDone();
+        case Action::StepKind::Sequence:
+            return sequence(static_cast<Sequence&>(a), dt);
+        case Action::StepKind::FadeTo:
+            return stepOtherPart(static_cast<FiniteTimeAction&>(a), dt);
+        default:
+            return stepLeaf(static_cast<FiniteTimeAction&>(a), dt) == Stepped::Done;
+    }
+}
+
+bool ActionStepper::stepOtherPart(FiniteTimeAction& a, float dt) {
+    switch (a.m_kind) {
+        case Action::StepKind::Sequence:
+            return sequence(static_cast<Sequence&>(a), dt);
+        case Action::StepKind::FadeTo:
+            // the opacity setter is virtual: read the state again afterwards
+            a.advanceClockWith(dt, [&a](float t) { fadeTo(static_cast<FadeTo&>(a), t); });
+            return a.isDone();
+        default:
+            a.stepPart(dt);
+            return a.isDone();
+    }
+}
+
+void ActionStepper::nextParts(Sequence& s) {
+    for (;;) {
+        // the part's leftover time goes to the next one; zero-length parts take effect here
+        const float carry = s.m_part->getOvershoot();
+        if (++s.m_current >= s.m_actions.size()) {
+            s.m_overshoot = carry;
+            s.m_elapsed = s.m_duration;
+            s.m_finished = true;
+            return;
+        }
+        s.m_part = s.m_actions[s.m_current].get();
+        s.m_activeInner = s.m_part;
+        s.m_part->startWithTarget(s.m_target);
+        stepPart(*s.m_part, carry);
+        if (!s.m_part->isDone()) return;
+    }
+}
+
+void ActionStepper::restart(RepeatForever& r) {
+    FiniteTimeAction* inner = r.m_inner.get();
+    // restarts in place (no copy), carrying the leftover time; a zero-length inner runs once a frame
+    for (int guard = 0; inner->isDone() && !r.m_stopped; ++guard) {
+        const float carry = inner->getOvershoot();
+        inner->startWithTarget(r.m_target);
+        if (inner->getDuration() <= 0.f || guard >= 10000) return;
+        stepPart(*inner, carry);
+    }
+}
+
 // MoveBy / MoveTo
 
 std::unique_ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
     auto a = std::make_unique<MoveBy>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::MoveBy;
     a->m_duration = std::max(0.f, duration);
     a->m_delta = delta;
     return a;
@@ -52,19 +114,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!m_target) return;
-    const Vec2 now = m_target->getPosition();
-    // moves are relative: a node placed elsewhere keeps moving from there by the same amounts
-    if (now != m_lastSet) {
-        m_origin = now - m_previous;
-        m_snapEnd = false;  // the end point no longer applies, only the amounts
-    }
-    const Vec2 offset = m_delta * t;
-    Vec2 next = m_origin + offset;
-    if (t >= 1.f && m_snapEnd) next = m_snapTo;
-    m_previous = offset;
-    m_lastSet = next;
-    m_target->setPosition(next);
+    ActionStepper::moveBy(*this, t);
 }
 
 std::unique_ptr<Action> MoveBy::clone() const {
@@ -74,6 +124,7 @@ std::unique_ptr<Action> MoveBy::clone() const {
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 target) {
     auto a = std::make_unique<MoveTo>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::MoveBy;
     a->m_duration = std::max(0.f, duration);
     a->m_end = target;
     return a;
@@ -99,6 +150,7 @@ std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float s) {
 std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
     auto a = std::make_unique<ScaleTo>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::ScaleTo;
     a->m_duration = std::max(0.f, duration);
     a->m_endX = sx;
     a->m_endY = sy;
@@ -112,12 +164,7 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (!m_target) return;
-    if (t >= 1.f) {
-        m_target->setScale(m_endX, m_endY);
-        return;
-    }
-    m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
+    ActionStepper::scaleTo(*this, t);
 }
 
 std::unique_ptr<Action> ScaleTo::clone() const {
@@ -129,6 +176,7 @@ std::unique_ptr<Action> ScaleTo::clone() const {
 std::unique_ptr<RotateTo> RotateTo::create(float duration, float degrees) {
     auto a = std::make_unique<RotateTo>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::RotateTo;
     a->m_duration = std::max(0.f, duration);
     a->m_end = degrees;
     return a;
@@ -141,14 +189,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    if (!m_target) return;
-    if (t >= 1.f) {
-        // the end value itself when no turn over ±180 was needed, else the same angle unwrapped
-        const float raw = m_end - m_start;
-        m_target->setRotation(raw == m_diff ? m_end : m_start + m_diff);
-        return;
-    }
-    m_target->setRotation(m_start + m_diff * t);
+    ActionStepper::rotateTo(*this, t);
 }
 
 std::unique_ptr<Action> RotateTo::clone() const {
@@ -158,6 +199,7 @@ std::unique_ptr<Action> RotateTo::clone() const {
 std::unique_ptr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
     auto a = std::make_unique<RotateBy>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::RotateBy;
     a->m_duration = std::max(0.f, duration);
     a->m_delta = deltaDegrees;
     return a;
@@ -169,8 +211,7 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (!m_target) return;
-    m_target->setRotation(m_start + m_delta * std::min(t, 1.f));
+    ActionStepper::rotateBy(*this, t);
 }
 
 std::unique_ptr<Action> RotateBy::clone() const {
@@ -182,6 +223,7 @@ std::unique_ptr<Action> RotateBy::clone() const {
 std::unique_ptr<FadeTo> FadeTo::create(float duration, int opacity) {
     auto a = std::make_unique<FadeTo>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::FadeTo;
     a->m_duration = std::max(0.f, duration);
     a->m_end = std::min(255, std::max(0, opacity));
     return a;
@@ -193,13 +235,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!m_target) return;
-    if (t >= 1.f) {
-        m_target->setOpacity(static_cast<std::uint8_t>(m_end));
-        return;
-    }
-    const long v = std::lround(m_start + (m_end - m_start) * clamp01(t));
-    m_target->setOpacity(static_cast<std::uint8_t>(std::min(255L, std::max(0L, v))));
+    ActionStepper::fadeTo(*this, t);
 }
 
 std::unique_ptr<Action> FadeTo::clone() const {
@@ -211,6 +247,7 @@ std::unique_ptr<Action> FadeTo::clone() const {
 std::unique_ptr<DelayTime> DelayTime::create(float duration) {
     auto a = std::make_unique<DelayTime>();
     a->m_plainClock = true;
+    a->m_kind = StepKind::Delay;
     a->m_duration = std::max(0.f, duration);
     return a;
 }
@@ -293,6 +330,7 @@ std::unique_ptr<Action> CallFunc::clone() const {
 
 std::unique_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
     auto a = std::make_unique<Sequence>();
+    a->m_kind = StepKind::Sequence;
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
     float total = 0.f;
     for (const ActionPtr& part : actions) total += part->getDuration();
@@ -314,28 +352,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::step(float dt) {
-    if (isDone()) {
-        m_overshoot = dt;
-        return;
-    }
-    m_elapsed += dt;
-    float carry = dt;
-    for (;;) {
-        FiniteTimeAction& part = *m_part;
-        part.stepPart(carry);
-        if (!part.isDone()) return;
-        // the part's leftover time goes to the next one; zero-length parts take effect here
-        carry = part.getOvershoot();
-        if (++m_current >= m_actions.size()) {
-            m_overshoot = carry;
-            m_elapsed = m_duration;
-            m_finished = true;
-            return;
-        }
-        m_part = m_actions[m_current].get();
-        m_activeInner = m_part;
-        m_part->startWithTarget(m_target);
-    }
+    ActionStepper::sequence(*this, dt);
 }
 
 // Seeks to progress t (used under easing, which may move time backwards).
@@ -398,7 +415,7 @@ void Spawn::step(float dt) {
         return;
     }
     for (ActionPtr& part : m_actions) {
-        if (!part->isDone()) part->stepPart(dt);
+        if (!part->isDone()) ActionStepper::stepPart(*part, dt);
     }
     // own clock: done with the longest part, which then has finished too
     m_elapsed += dt;
@@ -407,7 +424,7 @@ void Spawn::step(float dt) {
         m_elapsed = m_duration;
         m_finished = true;
         for (ActionPtr& part : m_actions) {
-            if (!part->isDone()) part->stepPart(part->getDuration());
+            if (!part->isDone()) ActionStepper::stepPart(*part, part->getDuration());
         }
     }
 }
@@ -451,7 +468,7 @@ void Repeat::step(float dt) {
         return;
     }
     m_elapsed += dt;
-    m_inner->stepPart(dt);
+    ActionStepper::stepPart(*m_inner, dt);
     while (m_inner->isDone()) {
         const float carry = m_inner->getOvershoot();
         if (++m_done >= m_times) {
@@ -461,7 +478,7 @@ void Repeat::step(float dt) {
             return;
         }
         m_inner->startWithTarget(m_target);
-        m_inner->stepPart(carry);
+        ActionStepper::stepPart(*m_inner, carry);
     }
 }
 
@@ -489,6 +506,7 @@ std::unique_ptr<Action> Repeat::clone() const {
 
 std::unique_ptr<RepeatForever> RepeatForever::create(ActionPtr inner) {
     auto a = std::make_unique<RepeatForever>();
+    a->m_kind = StepKind::RepeatForever;
     a->m_inner = std::move(inner);
     return a;
 }
@@ -500,15 +518,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    if (!m_inner) return;
-    m_inner->stepPart(dt);
-    // restarts in place (no copy), carrying the leftover time; a zero-length inner runs once a frame
-    for (int guard = 0; m_inner->isDone() && !m_stopped; ++guard) {
-        const float carry = m_inner->getOvershoot();
-        m_inner->startWithTarget(m_target);
-        if (m_inner->getDuration() <= 0.f || guard >= 10000) return;
-        m_inner->stepPart(carry);
-    }
+    ActionStepper::repeatForever(*this, dt);
 }
 
 std::unique_ptr<Action> RepeatForever::clone() const {

@@ -28,6 +28,8 @@ protected:
     Vec2 m_lastSet;   // position this action set last; anything else means the node was moved
     bool m_snapEnd = false;
     Vec2 m_snapTo;
+
+    friend class ActionStepper;
 };
 
 /// A MoveBy whose delta (target − position) is fixed when it starts.
@@ -52,6 +54,8 @@ public:
 
 private:
     float m_endX = 1.f, m_endY = 1.f, m_startX = 1.f, m_startY = 1.f;
+
+    friend class ActionStepper;
 };
 
 /// Degrees, clockwise. Turns the shortest way: the difference is normalised into [−180, 180).
@@ -64,6 +68,8 @@ public:
 
 private:
     float m_end = 0.f, m_start = 0.f, m_diff = 0.f;
+
+    friend class ActionStepper;
 };
 
 /// Degrees, clockwise, added to the rotation the node has when it starts.
@@ -76,6 +82,8 @@ public:
 
 private:
     float m_delta = 0.f, m_start = 0.f;
+
+    friend class ActionStepper;
 };
 
 /// From the node's opacity when it starts to `opacity` (0-255).
@@ -88,6 +96,8 @@ public:
 
 private:
     int m_end = 255, m_start = 255;
+
+    friend class ActionStepper;
 };
 
 class DelayTime : public FiniteTimeAction {
@@ -168,6 +178,8 @@ private:
     std::vector<ActionPtr> m_actions;
     std::size_t m_current = 0;
     FiniteTimeAction* m_part = nullptr;  // m_actions[m_current], read without the list each frame
+
+    friend class ActionStepper;
 };
 
 /// Plays its parts together; lasts as long as the longest.
@@ -215,6 +227,8 @@ public:
 
 private:
     ActionPtr m_inner;
+
+    friend class ActionStepper;
 };
 
 /// Remaps the time of its inner action with the bounce in-out curve of the standard easing

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.hpp"
+#include "engine/actions/ActionStepper.hpp"
 #include "engine/nodes/Node.hpp"
 
 namespace engine {
@@ -105,8 +106,8 @@ void ActionManager::tick(float dt) {
                     continue;
                 }
                 if (!a->getTarget()) a->startWithTarget(node);  // set up before the scene ran
-                a->step(dt);
-                if (a->isStopped() || a->isDone()) finished = true;
+                const bool done = ActionStepper::step(*a, dt);
+                if (done || a->isStopped()) finished = true;
                 if (!node->isRunning()) break;  // removed by a call-back: the rest waits
             }
             if (finished) dropFinished(node);

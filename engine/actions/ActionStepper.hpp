@@ -1,0 +1,176 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/actions/Action.hpp"
+#include "engine/actions/Actions.hpp"
+#include "engine/nodes/Node.hpp"
+
+namespace engine {
+
+/// Engine internals: steps the engine's own actions without virtual calls. A container switches
+/// on the step kind of its part and runs the part's clock and update inline; an action of any
+/// other kind (or of a class derived from one of ours) goes through its virtual step(). Each
+/// body here is also the class's own update() or step(), so both ways give the same result.
+///
+/// The stepping functions return isDone() of what they stepped. Where only our own inline bodies
+/// ran (they touch the node's fields and the part, nothing else) it follows from the path taken;
+/// after anything that may call out (virtual setters, call-backs) it is read again.
+class ActionStepper {
+public:
+    /// a.step(dt), then a.isDone().
+    [[gnu::always_inline]] static bool step(Action& a, float dt) {
+        if (a.m_kind == Action::StepKind::RepeatForever) {
+            repeatForever(static_cast<RepeatForever&>(a), dt);
+            return false;
+        }
+        return stepOther(a, dt);
+    }
+
+    /// a.stepPart(dt), then a.isDone().
+    [[gnu::always_inline]] static bool stepPart(FiniteTimeAction& a, float dt) {
+        if (a.m_kind == Action::StepKind::Sequence) return sequence(static_cast<Sequence&>(a), dt);
+        return stepLeaf(a, dt) == Stepped::Done;
+    }
+
+    /// Sequence::step(dt), then isDone().
+    [[gnu::always_inline]] static bool sequence(Sequence& s, float dt) {
+        if (s.isDone()) {
+            s.m_overshoot = dt;
+            return true;
+        }
+        s.m_elapsed += dt;
+        switch (stepLeaf(*s.m_part, dt)) {
+            case Stepped::Running:
+                return false;  // nothing but the part and the node changed: still not done
+            case Stepped::Called:
+                return s.isDone();
+            case Stepped::Done:
+                break;
+        }
+        nextParts(s);
+        return s.isDone();
+    }
+
+    /// RepeatForever::step(dt).
+    [[gnu::always_inline]] static void repeatForever(RepeatForever& r, float dt) {
+        FiniteTimeAction* inner = r.m_inner.get();
+        if (!inner) return;
+        if (stepPart(*inner, dt)) restart(r);
+    }
+
+    static void moveBy(MoveBy& a, float t) {
+        Node* target = a.m_target;
+        if (!target) return;
+        const Vec2 now = target->getPosition();
+        // moves are relative: a node placed elsewhere keeps moving from there by the same amounts
+        if (now != a.m_lastSet) {
+            a.m_origin = now - a.m_previous;
+            a.m_snapEnd = false;  // the end point no longer applies, only the amounts
+        }
+        const Vec2 offset = a.m_delta * t;
+        Vec2 next = a.m_origin + offset;
+        if (t >= 1.f && a.m_snapEnd) next = a.m_snapTo;
+        a.m_previous = offset;
+        a.m_lastSet = next;
+        target->setPosition(next);
+    }
+
+    static void scaleTo(ScaleTo& a, float t) {
+        Node* target = a.m_target;
+        if (!target) return;
+        if (t >= 1.f) {
+            target->setScale(a.m_endX, a.m_endY);
+            return;
+        }
+        target->setScale(a.m_startX + (a.m_endX - a.m_startX) * t, a.m_startY + (a.m_endY - a.m_startY) * t);
+    }
+
+    static void rotateTo(RotateTo& a, float t) {
+        Node* target = a.m_target;
+        if (!target) return;
+        if (t >= 1.f) {
+            // the end value itself when no turn over ±180 was needed, else the same angle unwrapped
+            const float raw = a.m_end - a.m_start;
+            target->setRotation(raw == a.m_diff ? a.m_end : a.m_start + a.m_diff);
+            return;
+        }
+        target->setRotation(a.m_start + a.m_diff * t);
+    }
+
+    static void rotateBy(RotateBy& a, float t) {
+        Node* target = a.m_target;
+        if (!target) return;
+        target->setRotation(a.m_start + a.m_delta * std::min(t, 1.f));
+    }
+
+    static void fadeTo(FadeTo& a, float t) {
+        Node* target = a.m_target;
+        if (!target) return;
+        if (t >= 1.f) {
+            target->setOpacity(static_cast<std::uint8_t>(a.m_end));
+            return;
+        }
+        const long v = std::lround(a.m_start + (a.m_end - a.m_start) * std::min(1.f, std::max(0.f, t)));
+        target->setOpacity(static_cast<std::uint8_t>(std::min(255L, std::max(0L, v))));
+    }
+
+private:
+    /// What a part's step left behind.
+    enum class Stepped : std::uint8_t {
+        Running,  // not done, and only the part and its node's fields changed
+        Done,     // done
+        Called,   // not done, and other code ran (a virtual setter or call-back)
+    };
+
+    /// FiniteTimeAction::advanceClock with `apply` for update; `apply` touches only the part and
+    /// its node's fields.
+    template <class Apply>
+    [[gnu::always_inline]] static Stepped clock(FiniteTimeAction& a, float dt, Apply apply) {
+        if (a.m_started && a.m_finished) {
+            a.m_overshoot = dt;
+            return Stepped::Done;
+        }
+        a.m_elapsed += dt;
+        if (a.m_elapsed >= a.m_endTime) {
+            a.m_overshoot = a.m_elapsed > a.m_duration ? a.m_elapsed - a.m_duration : 0.f;
+            a.m_elapsed = a.m_duration;
+            a.m_finished = true;
+            apply(1.f);
+            return a.m_started ? Stepped::Done : Stepped::Running;
+        }
+        apply(a.m_elapsed * a.m_invDuration);
+        return Stepped::Running;  // it was not done, and this step did not finish it
+    }
+
+    /// a.stepPart(dt): the leaf kinds inline, anything else out of line.
+    [[gnu::always_inline]] static Stepped stepLeaf(FiniteTimeAction& a, float dt) {
+        switch (a.m_kind) {
+            case Action::StepKind::MoveBy:
+                return clock(a, dt, [&a](float t) { moveBy(static_cast<MoveBy&>(a), t); });
+            case Action::StepKind::ScaleTo:
+                return clock(a, dt, [&a](float t) { scaleTo(static_cast<ScaleTo&>(a), t); });
+            case Action::StepKind::RotateBy:
+                return clock(a, dt, [&a](float t) { rotateBy(static_cast<RotateBy&>(a), t); });
+            case Action::StepKind::RotateTo:
+                return clock(a, dt, [&a](float t) { rotateTo(static_cast<RotateTo&>(a), t); });
+            case Action::StepKind::Delay:
+                return clock(a, dt, [](float) {});
+            default:
+                return stepOtherPart(a, dt) ? Stepped::Done : Stepped::Called;
+        }
+    }
+
+    // Out of line: the other kinds, and what happens once per part or per round.
+    /// a.step(dt), then a.isDone(), for anything but a RepeatForever.
+    static bool stepOther(Action& a, float dt);
+    /// a.stepPart(dt), then a.isDone(), for the kinds stepLeaf() does not inline.
+    static bool stepOtherPart(FiniteTimeAction& a, float dt);
+    /// After the current part of `s` ended: starts and steps the next ones.
+    static void nextParts(Sequence& s);
+    /// After the inner action of `r` ended: restarts it, carrying the leftover time.
+    static void restart(RepeatForever& r);
+};
+
+}  // namespace engine
