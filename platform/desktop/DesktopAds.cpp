@@ -1,0 +1,316 @@
+#include "platform/desktop/DesktopAds.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr float kDesignWidth = 1024.f;
+constexpr float kDesignHeight = 768.f;
+
+// design pixels, origin top-left
+constexpr float kBannerWidth = 468.f;
+constexpr float kBannerHeight = 50.f;
+constexpr float kPanelX = 162.f, kPanelY = 114.f, kPanelW = 700.f, kPanelH = 540.f;
+constexpr float kCloseSize = 52.f;
+constexpr float kCloseInset = 14.f;
+constexpr float kBarX = 262.f, kBarY = 430.f, kBarW = 500.f, kBarH = 24.f;
+constexpr float kClaimX = 412.f, kClaimY = 520.f, kClaimW = 200.f, kClaimH = 64.f;
+
+constexpr SDL_Color kBannerFill{250, 246, 230, 255};
+constexpr SDL_Color kBannerEdge{40, 90, 140, 255};
+constexpr SDL_Color kBannerInk{30, 50, 70, 255};
+constexpr SDL_Color kTagFill{255, 204, 0, 255};
+constexpr SDL_Color kShade{0, 0, 0, 170};
+constexpr SDL_Color kPanelFill{24, 38, 56, 255};
+constexpr SDL_Color kPanelEdge{90, 160, 210, 255};
+constexpr SDL_Color kCloseFill{230, 230, 230, 255};
+constexpr SDL_Color kCloseInk{30, 30, 30, 255};
+constexpr SDL_Color kGold{255, 214, 90, 255};
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr SDL_Color kGrey{170, 180, 190, 255};
+constexpr SDL_Color kBarTrack{60, 75, 95, 255};
+constexpr SDL_Color kBarFill{255, 196, 0, 255};
+constexpr SDL_Color kClaimFill{60, 170, 90, 255};
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+bool inside(const SDL_Rect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+SDL_Rect scaled(float x, float y, float w, float h, float sx, float sy) {
+    const int left = static_cast<int>(std::lround(x * sx));
+    const int top = static_cast<int>(std::lround(y * sy));
+    const int right = static_cast<int>(std::lround((x + w) * sx));
+    const int bottom = static_cast<int>(std::lround((y + h) * sy));
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+DesktopAds::Layout DesktopAds::layout(int width, int height) {
+    const float sx = width / kDesignWidth;
+    const float sy = height / kDesignHeight;
+    Layout l{};
+    l.banner = scaled((kDesignWidth - kBannerWidth) / 2.f, kDesignHeight - kBannerHeight, kBannerWidth,
+                      kBannerHeight, sx, sy);
+    l.panel = scaled(kPanelX, kPanelY, kPanelW, kPanelH, sx, sy);
+    l.close = scaled(kPanelX + kPanelW - kCloseInset - kCloseSize, kPanelY + kCloseInset, kCloseSize,
+                     kCloseSize, sx, sy);
+    l.progress = scaled(kBarX, kBarY, kBarW, kBarH, sx, sy);
+    l.claim = scaled(kClaimX, kClaimY, kClaimW, kClaimH, sx, sy);
+    return l;
+}
+
+DesktopAds::DesktopAds(SimulatedAdService& ads, std::string fontFile)
+    : m_ads(ads), m_fontFile(std::move(fontFile)) {
+    // counted by SDL_ttf: the engine's renderer starts and stops it too
+    m_ttfStarted = TTF_Init() == 0;
+}
+
+DesktopAds::~DesktopAds() {
+    if (m_filtering) SDL_SetEventFilter(nullptr, nullptr);
+    dropTextures();
+    for (auto& entry : m_fonts) {
+        if (entry.second) TTF_CloseFont(entry.second);
+    }
+    if (m_ttfStarted) TTF_Quit();
+}
+
+void DesktopAds::filterEventsOf(SDL_Window* window) {
+    m_window = window;
+    m_filtering = true;
+    SDL_SetEventFilter(&DesktopAds::filterEvent, this);
+}
+
+int SDLCALL DesktopAds::filterEvent(void* self, SDL_Event* event) {
+    // SDL calls filters where events are pumped: the main thread, inside the window's loop
+    auto* ads = static_cast<DesktopAds*>(self);
+    float fx = 1.f, fy = 1.f;
+    int w = 0, h = 0;
+    if (ads->m_window) SDL_GetWindowSize(ads->m_window, &w, &h);
+    if (w > 0 && h > 0 && ads->m_width > 0 && ads->m_height > 0) {
+        fx = static_cast<float>(ads->m_width) / w;
+        fy = static_cast<float>(ads->m_height) / h;
+    }
+    return ads->take(*event, fx, fy) ? 0 : 1;
+}
+
+bool DesktopAds::onCloseTarget(int x, int y) const {
+    const Layout l = layout(m_width, m_height);
+    if (inside(l.close, x, y)) return true;
+    return m_ads.videoFinished() && inside(l.claim, x, y);
+}
+
+bool DesktopAds::take(const SDL_Event& event, float toPixelsX, float toPixelsY) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (!covered()) {
+                if (event.button.button == SDL_BUTTON_LEFT) m_gamePress = true;
+                return false;
+            }
+            if (event.button.button == SDL_BUTTON_LEFT && !m_gamePress) {
+                m_adPress = true;
+                m_pressX = static_cast<int>(event.button.x * toPixelsX);
+                m_pressY = static_cast<int>(event.button.y * toPixelsY);
+            }
+            return true;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) return covered();
+            if (m_gamePress) {
+                m_gamePress = false;
+                return false;
+            }
+            if (!m_adPress) return covered();
+            m_adPress = false;
+            const int x = static_cast<int>(event.button.x * toPixelsX);
+            const int y = static_cast<int>(event.button.y * toPixelsY);
+            // a close needs both press and release on a close button, as a menu item does
+            if (covered() && onCloseTarget(m_pressX, m_pressY) && onCloseTarget(x, y))
+                m_ads.closeFullScreen();
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            return m_adPress;
+        case SDL_KEYDOWN:
+            return covered();
+        case SDL_KEYUP:
+            if (!covered()) return false;
+            if (isBackKey(event.key.keysym.sym)) m_ads.closeFullScreen();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DesktopAds::dropTextures() {
+    for (auto& entry : m_texts) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    m_texts.clear();
+}
+
+void DesktopAds::startFrame(SDL_Renderer* target) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(target, &w, &h);
+    // textures belong to one renderer, and their sizes to one window size
+    if (target != m_target || w != m_width || h != m_height) {
+        dropTextures();
+        m_target = target;
+        m_width = w;
+        m_height = h;
+        m_scaleX = w / kDesignWidth;
+        m_scaleY = h / kDesignHeight;
+    }
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+}
+
+TTF_Font* DesktopAds::font(int pixelSize) {
+    auto found = m_fonts.find(pixelSize);
+    if (found != m_fonts.end()) return found->second;
+    TTF_Font* opened = m_ttfStarted ? TTF_OpenFont(m_fontFile.c_str(), pixelSize) : nullptr;
+    if (!opened && !m_fontMissing) {
+        m_fontMissing = true;
+        std::fprintf(stderr,
+                     "brackenwade: the ads' font %s cannot be opened (%s); drawing them without text\n",
+                     m_fontFile.c_str(), TTF_GetError());
+    }
+    m_fonts[pixelSize] = opened;
+    return opened;
+}
+
+const DesktopAds::Text* DesktopAds::text(const std::string& line, int designSize) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(designSize * m_scaleY)));
+    const std::string key = std::to_string(pixelSize) + "|" + line;
+    auto found = m_texts.find(key);
+    if (found != m_texts.end()) return found->second.texture ? &found->second : nullptr;
+    Text made;
+    if (TTF_Font* f = font(pixelSize)) {
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+            made.texture = SDL_CreateTextureFromSurface(m_target, surface);
+            made.width = surface->w;
+            made.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    Text& stored = m_texts[key] = made;
+    return stored.texture ? &stored : nullptr;
+}
+
+SDL_Rect DesktopAds::toPixels(float x, float y, float w, float h) const {
+    return scaled(x, y, w, h, m_scaleX, m_scaleY);
+}
+
+void DesktopAds::fill(const SDL_Rect& rect, SDL_Color color) {
+    SDL_SetRenderDrawColor(m_target, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(m_target, &rect);
+}
+
+void DesktopAds::frame(const SDL_Rect& rect, SDL_Color color, int thickness) {
+    const int t = std::max(1, thickness);
+    fill(SDL_Rect{rect.x, rect.y, rect.w, t}, color);
+    fill(SDL_Rect{rect.x, rect.y + rect.h - t, rect.w, t}, color);
+    fill(SDL_Rect{rect.x, rect.y, t, rect.h}, color);
+    fill(SDL_Rect{rect.x + rect.w - t, rect.y, t, rect.h}, color);
+}
+
+void DesktopAds::drawText(const std::string& line, int designSize, float cx, float cy, SDL_Color color) {
+    const Text* t = text(line, designSize);
+    if (!t) return;
+    // rendered at the height's scale, stretched to the width's: the exact fit of the game
+    const float w = t->width * (m_scaleX / m_scaleY);
+    const float h = static_cast<float>(t->height);
+    const SDL_FRect dst{cx * m_scaleX - w / 2.f, cy * m_scaleY - h / 2.f, w, h};
+    SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t->texture, color.a);
+    SDL_RenderCopyF(m_target, t->texture, nullptr, &dst);
+}
+
+void DesktopAds::drawCross(const SDL_Rect& box, SDL_Color color) {
+    const float inset = box.w * 0.28f;
+    const float half = std::max(1.f, box.w * 0.06f);
+    const float x0 = box.x + inset, x1 = box.x + box.w - inset;
+    const float y0 = box.y + inset, y1 = box.y + box.h - inset;
+    const SDL_Color c = color;
+    // each stroke a thin quad along a diagonal, widened across it
+    const float n = half / std::sqrt(2.f);
+    const SDL_Vertex strokes[8] = {
+        {{x0 - n, y0 + n}, c, {0, 0}}, {{x0 + n, y0 - n}, c, {0, 0}}, {{x1 + n, y1 - n}, c, {0, 0}},
+        {{x1 - n, y1 + n}, c, {0, 0}}, {{x1 - n, y0 - n}, c, {0, 0}}, {{x1 + n, y0 + n}, c, {0, 0}},
+        {{x0 + n, y1 + n}, c, {0, 0}}, {{x0 - n, y1 - n}, c, {0, 0}},
+    };
+    const int indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    SDL_RenderGeometry(m_target, nullptr, strokes, 8, indices, 12);
+}
+
+void DesktopAds::drawBanner(const Layout& l) {
+    fill(l.banner, kBannerFill);
+    frame(l.banner, kBannerEdge, static_cast<int>(std::lround(2.f * m_scaleY)));
+    const float left = (kDesignWidth - kBannerWidth) / 2.f;
+    const float top = kDesignHeight - kBannerHeight;
+    fill(toPixels(left + 8.f, top + 15.f, 30.f, 20.f), kTagFill);
+    drawText("AD", 14, left + 23.f, top + 25.f, kBannerInk);
+    drawText("Banner ad \xE2\x80\x94 Brackenwade friends", 22, left + 21.f + kBannerWidth / 2.f, top + 25.f,
+             kBannerInk);
+}
+
+void DesktopAds::drawInterstitial(const Layout& l) {
+    fill(SDL_Rect{0, 0, m_width, m_height}, kShade);
+    fill(l.panel, kPanelFill);
+    frame(l.panel, kPanelEdge, static_cast<int>(std::lround(3.f * m_scaleY)));
+    const float cx = kPanelX + kPanelW / 2.f;
+    drawText("Brackenwade friends", 48, cx, 300.f, kGold);
+    drawText("The fish are biting in our other ponds too!", 28, cx, 400.f, kWhite);
+    drawText("Find our other games on the main screen.", 28, cx, 450.f, kWhite);
+    drawText("AD", 18, kPanelX + 40.f, kPanelY + 30.f, kGrey);
+}
+
+void DesktopAds::drawVideo(const Layout& l, double now) {
+    fill(SDL_Rect{0, 0, m_width, m_height}, SDL_Color{0, 0, 0, 255});
+    fill(l.panel, kPanelFill);
+    frame(l.panel, kPanelEdge, static_cast<int>(std::lround(3.f * m_scaleY)));
+    const float cx = kPanelX + kPanelW / 2.f;
+    drawText("Rewarded video", 30, cx, 190.f, kGrey);
+    const bool finished = m_ads.videoFinished();
+    double done = finished ? 1.0 : (now - m_videoShownAt) / SimulatedAdService::kVideoSeconds;
+    done = std::clamp(done, 0.0, finished ? 1.0 : 0.99);
+    fill(l.progress, kBarTrack);
+    SDL_Rect bar = l.progress;
+    bar.w = static_cast<int>(std::lround(bar.w * done));
+    fill(bar, kBarFill);
+    if (finished) {
+        drawText("Reward earned!", 64, cx, 320.f, kGold);
+        fill(l.claim, kClaimFill);
+        drawText("Close", 32, kClaimX + kClaimW / 2.f, kClaimY + kClaimH / 2.f, kWhite);
+    } else {
+        drawText("Reward in " + std::to_string(m_ads.videoSecondsLeft()) + " s", 64, cx, 320.f, kWhite);
+        drawText("Closing now earns no reward", 22, cx, 490.f, kGrey);
+    }
+}
+
+void DesktopAds::draw(SDL_Renderer* target, double now) {
+    if (!target) return;
+    startFrame(target);
+    const SimulatedAdService::FullScreen screen = m_ads.fullScreen();
+    if (screen == SimulatedAdService::FullScreen::Video && m_shown != screen) m_videoShownAt = now;
+    m_shown = screen;
+    // a press on an ad that has gone by itself no longer belongs to anything
+    if (screen == SimulatedAdService::FullScreen::None) m_adPress = false;
+
+    const Layout l = layout(m_width, m_height);
+    if (m_ads.bannerVisible()) drawBanner(l);
+    if (screen == SimulatedAdService::FullScreen::Interstitial) drawInterstitial(l);
+    if (screen == SimulatedAdService::FullScreen::Video) drawVideo(l, now);
+    if (screen != SimulatedAdService::FullScreen::None) {
+        fill(l.close, kCloseFill);
+        drawCross(l.close, kCloseInk);
+    }
+}
