@@ -105,12 +105,13 @@ protected:
         apply(m_elapsed * m_invDuration);
     }
 
+    // read every step: the flags fill the spare bytes at the end of Action, beside the clock
+    bool m_started = false;
+    bool m_finished = false;  // the step that reached the end has run
     float m_elapsed = 0.f;
     float m_overshoot = 0.f;
     float m_endTime = 0.f;      // duration less the rounding tolerance, set when started
     float m_invDuration = 0.f;  // 1 / duration, set when started
-    bool m_started = false;
-    bool m_finished = false;    // the step that reached the end has run
     bool m_plainClock = false;  // set by leaf actions that keep the base step()
 
 private:

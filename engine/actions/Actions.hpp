@@ -175,9 +175,9 @@ public:
     std::unique_ptr<Action> clone() const override;
 
 private:
-    std::vector<ActionPtr> m_actions;
-    std::size_t m_current = 0;
     FiniteTimeAction* m_part = nullptr;  // m_actions[m_current], read without the list each frame
+    std::size_t m_current = 0;
+    std::vector<ActionPtr> m_actions;
 
     friend class ActionStepper;
 };

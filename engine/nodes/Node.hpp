@@ -169,7 +169,8 @@ private:
     void sortChildren() const;
     std::unique_ptr<Node> detachChild(Node* child);
 
-    // Stepped every frame by the action manager: kept together at the front of the object.
+    // Stepped every frame by the action manager: kept together at the front of the object, in
+    // bytes 8-55 (the action manager prefetches those).
     std::vector<std::unique_ptr<Action>> m_actions;
     Vec2 m_position;
     float m_scaleX = 1.f;

@@ -14,6 +14,7 @@ void ActionManager::addTarget(Node* node) {
     if (slot >= 0 && static_cast<std::size_t>(slot) < m_targets.size() && m_targets[slot] == node) return;
     node->m_actionSlot = static_cast<int>(m_targets.size());
     m_targets.push_back(node);
+    m_hot.emplace_back();
 }
 
 void ActionManager::removeTarget(Node* node) {
@@ -60,30 +61,54 @@ void ActionManager::dropFinished(Node* node) {
         actions.end());
 }
 
-// The targets are scattered on the heap: start loading the ones a few steps ahead (node, then
-// its action list, then its first action) so that their memory arrives before it is needed.
-void ActionManager::prefetchAhead(std::size_t i, std::size_t count) const {
-    // each stage reads a pointer from memory that the stage before asked for two targets ago
-    if (i + 10 < count) __builtin_prefetch(m_targets[i + 10]);
-    if (i + 8 < count) {
-        if (const Node* n = m_targets[i + 8]; n && !n->m_actions.empty())
-            __builtin_prefetch(n->m_actions.data());
+namespace {
+// A prefetch never faults: a stale or null address only costs a wasted load. Always inline, as
+// prefetchAhead(): a call to a function that only prefetches is dropped as having no effect.
+[[gnu::always_inline]] inline void prefetchAt(std::uintptr_t address) {
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+}
+std::uintptr_t addressOf(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+}  // namespace
+
+// Stepping a target follows pointers (node, action list, action, inner actions) whose memory
+// is scattered on the heap. Each target's addresses are noted when it is stepped, and the frame
+// after, the ones of a few targets ahead are prefetched: no pointer is followed, so nothing waits
+// for memory here (an address gone stale only loads a line for nothing).
+inline void ActionManager::prefetchAhead(std::size_t i, std::size_t count) const {
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead >= count) return;
+    const std::uintptr_t node = addressOf(m_targets[i + kAhead]);
+    const HotMemory& hot = m_hot[i + kAhead];
+    // the node's fields a step reads lie in bytes 8-55; an action's start after its vtable pointer
+    prefetchAt(node + 8);
+    prefetchAt(node + 55);
+    prefetchAt(hot.at[0]);
+    for (int k = 1; k < 4; ++k) {
+        prefetchAt(hot.at[k] + 8);
+        prefetchAt(hot.at[k] + 72);
     }
-    if (i + 6 < count) {
-        if (const Node* n = m_targets[i + 6]; n && !n->m_actions.empty())
-            __builtin_prefetch(n->m_actions[0].get());
-    }
-    if (i + 4 < count) {
-        if (const Node* n = m_targets[i + 4]; n && !n->m_actions.empty()) {
-            if (const Action* inner = n->m_actions[0]->activeInner()) __builtin_prefetch(inner);
-        }
-    }
-    if (i + 2 < count) {
-        if (const Node* n = m_targets[i + 2]; n && !n->m_actions.empty()) {
-            const Action* inner = n->m_actions[0]->activeInner();
-            if (inner && inner->activeInner()) __builtin_prefetch(inner->activeInner());
-        }
-    }
+}
+
+inline void ActionManager::noteHotMemory(std::size_t i, const Node* node) {
+    const auto& actions = node->m_actions;
+    if (actions.empty()) return;
+    const Action* first = actions[0].get();
+    const Action* inner = first->activeInner();
+    HotMemory& hot = m_hot[i];
+    hot.at[0] = addressOf(actions.data());
+    hot.at[1] = addressOf(first);
+    hot.at[2] = addressOf(inner);
+    hot.at[3] = addressOf(inner ? inner->activeInner() : nullptr);
+}
+
+// Steps one action of a running node; true when it is to be dropped (done or stopped).
+inline bool ActionManager::stepActionOf(Node* node, Action* action, float dt) {
+    if (action->isStopped()) return true;
+    if (!action->getTarget()) action->startWithTarget(node);  // set up before the scene ran
+    const bool done = ActionStepper::step(*action, dt);
+    return done || action->isStopped();
 }
 
 void ActionManager::tick(float dt) {
@@ -96,19 +121,16 @@ void ActionManager::tick(float dt) {
         if (!node) continue;
         auto& actions = node->m_actions;
         if (node->isRunning()) {
-            bool finished = false;
             const std::size_t n = actions.size();
-            for (std::size_t j = 0; j < n; ++j) {
-                // indexed afresh: a call-back may run more actions and grow the list
-                Action* a = actions[j].get();
-                if (a->isStopped()) {
-                    finished = true;
-                    continue;
+            bool finished = false;
+            if (n == 1) {
+                finished = stepActionOf(node, actions[0].get(), dt);
+            } else {
+                for (std::size_t j = 0; j < n; ++j) {
+                    // indexed afresh: a call-back may run more actions and grow the list
+                    if (stepActionOf(node, actions[j].get(), dt)) finished = true;
+                    if (!node->isRunning()) break;  // removed by a call-back: the rest waits
                 }
-                if (!a->getTarget()) a->startWithTarget(node);  // set up before the scene ran
-                const bool done = ActionStepper::step(*a, dt);
-                if (done || a->isStopped()) finished = true;
-                if (!node->isRunning()) break;  // removed by a call-back: the rest waits
             }
             if (finished) dropFinished(node);
         } else {
@@ -118,10 +140,13 @@ void ActionManager::tick(float dt) {
                 dropFinished(node);
             }
         }
-        if (actions.empty() && m_targets[i] == node) {
+        if (m_targets[i] != node) continue;
+        if (actions.empty()) {
             m_targets[i] = nullptr;
             node->m_actionSlot = -1;
             m_needsCompact = true;
+        } else {
+            noteHotMemory(i, node);
         }
     }
     m_ticking = false;
@@ -134,9 +159,11 @@ void ActionManager::compact() {
         Node* node = m_targets[i];
         if (!node) continue;
         node->m_actionSlot = static_cast<int>(out);
+        m_hot[out] = m_hot[i];
         m_targets[out++] = node;
     }
     m_targets.resize(out);
+    m_hot.resize(out);
     m_needsCompact = false;
 }
 
@@ -145,6 +172,7 @@ void ActionManager::clear() {
         if (node) node->m_actionSlot = -1;
     }
     m_targets.clear();
+    m_hot.clear();
     m_ticking = false;
     m_needsCompact = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -31,11 +32,21 @@ public:
     std::size_t targetCount() const;
 
 private:
+    /// Where the memory that stepping a target reads lay at its last step: addresses only, never
+    /// followed (the objects may be gone since).
+    struct HotMemory {
+        std::uintptr_t at[4] = {};  // action list, first action, its inner action, that one's inner
+    };
+
     void compact();
-    void prefetchAhead(std::size_t i, std::size_t count) const;
+    // always inline: out of line, the compiler finds it has no effect and drops the call
+    [[gnu::always_inline]] void prefetchAhead(std::size_t i, std::size_t count) const;
+    void noteHotMemory(std::size_t i, const Node* node);
+    static bool stepActionOf(Node* node, Action* action, float dt);
     static void dropFinished(Node* node);
 
     std::vector<Node*> m_targets;
+    std::vector<HotMemory> m_hot;  // beside m_targets, same length
     bool m_ticking = false;
     bool m_needsCompact = false;
 };
