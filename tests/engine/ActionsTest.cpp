@@ -189,6 +189,76 @@ TEST_F(ActionsTest, MovesAreRelativeWhenTheNodeIsPlacedElsewhereMidMove) {
     EXPECT_NEAR(node->getPositionY(), 200.f, 1e-3f);
 }
 
+// The same move placed in each kind of container: containers step the engine's own actions
+// directly, so each place is checked on its own.
+struct PlaceCase {
+    const char* name;
+    std::function<std::unique_ptr<Action>(ActionPtr)> wrap;
+};
+
+class WhereverAMoveSits : public ActionsTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+/// 60 points right over 1 s, at half speed: a class of the game's own that replaces update().
+class HalfSpeedMove : public MoveBy {
+public:
+    HalfSpeedMove() {
+        m_duration = 1.f;
+        m_delta = {60.f, 0.f};
+    }
+    void update(float t) override { MoveBy::update(t * 0.5f); }
+};
+
+TEST_P(WhereverAMoveSits, ItKeepsItsAmountsWhenTheNodeIsPlacedElsewhere) {
+    node->setPosition(0.f, 0.f);
+    node->runAction(GetParam().wrap(MoveBy::create(1.f, {60.f, 0.f})));
+    frames(30);
+    EXPECT_NEAR(node->getPositionX(), 30.f, 1e-3f);
+    node->setPosition(100.f, 50.f);
+    frames(15);  // a quarter of the move more: 15 points from the new place
+    EXPECT_NEAR(node->getPositionX(), 115.f, 1e-3f);
+    EXPECT_NEAR(node->getPositionY(), 50.f, 1e-3f);
+}
+
+TEST_P(WhereverAMoveSits, ADerivedActionKeepsItsOwnUpdate) {
+    node->setPosition(0.f, 0.f);
+    node->runAction(GetParam().wrap(std::make_unique<HalfSpeedMove>()));
+    frames(30);  // half the time at half speed: a quarter of 60 points
+    EXPECT_NEAR(node->getPositionX(), 15.f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, WhereverAMoveSits,
+    ::testing::Values(PlaceCase{"Alone", [](ActionPtr move) -> std::unique_ptr<Action> { return move; }},
+                      PlaceCase{"AfterAnInstantInASequence",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return Sequence::make(Show::create(), std::move(move),
+                                                          DelayTime::create(1.f));
+                                }},
+                      PlaceCase{"InASequenceInASequence",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return Sequence::make(
+                                        DelayTime::create(0.f),
+                                        Sequence::make(std::move(move), DelayTime::create(1.f)));
+                                }},
+                      PlaceCase{"InARepeatingSequence",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return RepeatForever::create(
+                                        Sequence::make(std::move(move), ScaleTo::create(1.f, 2.f)));
+                                }},
+                      PlaceCase{"RepeatedForever",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return RepeatForever::create(std::move(move));
+                                }},
+                      PlaceCase{"InASpawn",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return Spawn::make(std::move(move), RotateTo::create(2.f, 90.f));
+                                }},
+                      PlaceCase{"InARepeat",
+                                [](ActionPtr move) -> std::unique_ptr<Action> {
+                                    return Repeat::create(std::move(move), 2);
+                                }}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ActionsTest, TwoMovesAtOnceAddUp) {
     node->runAction(Spawn::make(MoveBy::create(1.f, {100.f, 0.f}), MoveTo::create(1.f, {0.f, 50.f})));
     frames(60);
@@ -337,6 +407,20 @@ TEST_F(ActionsTest, StopAllActionsFromInsideAnActionCallbackIsSafe) {
     EXPECT_EQ(later, 0) << "the rest of the stopped sequence never runs";
     EXPECT_EQ(other->getPositionX(), otherX);
     EXPECT_NEAR(node->getPositionY(), 30.f, 1e-3f);
+}
+
+TEST_F(ActionsTest, StoppingFromInsideARepeatingSequenceEndsItsRounds) {
+    node->setPosition(0.f, 0.f);
+    node->runAction(RepeatForever::create(Sequence::make(MoveBy::create(0.1f, {10.f, 0.f}),
+                                                         CallFunc::create([&] { node->stopAllActions(); }),
+                                                         MoveBy::create(0.1f, {0.f, 10.f}))));
+    frames(6);  // 0.1 s: the first move ends and the call-back runs in the same frame
+    EXPECT_NEAR(node->getPositionX(), 10.f, 1e-3f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    frames(30);
+    EXPECT_NEAR(node->getPositionX(), 10.f, 1e-3f) << "no new round";
+    EXPECT_NEAR(node->getPositionY(), 0.f, 1e-3f) << "the rest of the round never plays";
+    EXPECT_EQ(director->getActionManager().targetCount(), 0u);
 }
 
 TEST_F(ActionsTest, RemovingNodesAndReplacingTheSceneFromCallbacksIsSafe) {
