@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "platform/desktop/DesktopAds.hpp"
@@ -72,6 +73,10 @@ struct WindowSize {
     int width;
     int height;
 };
+
+std::ostream& operator<<(std::ostream& out, const WindowSize& s) {
+    return out << s.width << 'x' << s.height;
+}
 
 class BannerTest : public ::testing::TestWithParam<WindowSize> {};
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/desktop/DesktopHost.hpp"
@@ -25,6 +26,10 @@ struct Lookup {
     const char* signature;
     bool found;
 };
+
+std::ostream& operator<<(std::ostream& out, const Lookup& l) {
+    return out << '"' << l.classPath << "\" " << l.method << ' ' << l.signature;
+}
 
 class DesktopHostLookupTest : public ::testing::TestWithParam<Lookup> {};
 
