@@ -42,7 +42,7 @@ private:
     // always inline: out of line, the compiler finds it has no effect and drops the call
     [[gnu::always_inline]] void prefetchAhead(std::size_t i, std::size_t count) const;
     void noteHotMemory(std::size_t i, const Node* node);
-    static bool stepActionOf(Node* node, Action* action, float dt);
+    [[gnu::always_inline]] static bool stepActionOf(Node* node, Action* action, float dt);
     static void dropFinished(Node* node);
 
     std::vector<Node*> m_targets;
