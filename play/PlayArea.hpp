@@ -162,6 +162,9 @@ public:
     float aimDeltaY = 0.f;
 
     engine::Sprite* bombButton() const { return hudButtons[4]; }
+    /// Whether `object`'s catch rectangle (its picture's own size around its position, not the
+    /// scaled box) meets the flying hook's box; false when either is missing.
+    bool touchesHook(const engine::Sprite* object) const;
 
 private:
     // Construction helpers: the endless swims (legs drawn once) and the power-up bar.

@@ -9,18 +9,6 @@
 
 using namespace engine;
 
-namespace {
-
-// The catch rectangle is the picture's own size around the position, not the scaled box.
-bool touchesHook(const Sprite* object, const Sprite* hook) {
-    const Size s = object->getContentSize();
-    const Vec2 p = object->getPosition();
-    const Rect catchRect(p.x - s.width / 2.f, p.y - s.height / 2.f, s.width, s.height);
-    return catchRect.intersectsRect(hook->getBoundingBox());
-}
-
-}  // namespace
-
 void PlayArea::generateRand1() {
     loopIndex = 0;
     while (loopIndex < 8) {
@@ -39,7 +27,7 @@ void PlayArea::generateRand1() {
 void PlayArea::catchCountRules() {
     // the fish wanted when the line went out, even if a landing has moved the cursor since
     const int t = targetOrder[castTarget];
-    if (castCatches <= 0 && touchesHook(smallFish[t], flyingHook)) {
+    if (castCatches <= 0 && touchesHook(smallFish[t])) {
         reelIn();
         labelPop(fishLabels[t], smallFish[t]->getPosition());
 
@@ -94,12 +82,12 @@ void PlayArea::catchCountRules() {
         playEffectOnce("Wrong_tap.wav");
     };
     for (int i = 0; i < 8; ++i) {
-        if (touchesHook(smallFish[i], flyingHook)) return letGo(smallFish[i], fishIcons[i]);
+        if (touchesHook(smallFish[i])) return letGo(smallFish[i], fishIcons[i]);
     }
     for (int j = 0; j < 6; ++j) {
-        if (touchesHook(bigFish[j], flyingHook)) return letGo(bigFish[j], bigFishIcons[j]);
+        if (touchesHook(bigFish[j])) return letGo(bigFish[j], bigFishIcons[j]);
     }
     for (int k = 0; k < 4; ++k) {
-        if (touchesHook(junk[k], flyingHook)) return letGo(junk[k], junkIcons[k]);
+        if (touchesHook(junk[k])) return letGo(junk[k], junkIcons[k]);
     }
 }

@@ -12,16 +12,6 @@ using namespace engine;
 
 namespace {
 
-// The catch rectangle is the picture's own size around the position, not the scaled box; it
-// does not care whether the hook is going out, waiting or coming back, nor whether it shows.
-bool touchesHook(const Sprite* object, const Sprite* hook) {
-    if (!object || !hook) return false;
-    const Size s = object->getContentSize();
-    const Vec2 p = object->getPosition();
-    const Rect catchRect(p.x - s.width / 2.f, p.y - s.height / 2.f, s.width, s.height);
-    return catchRect.intersectsRect(hook->getBoundingBox());
-}
-
 // Stops the cast where it is; the rod-tip hook comes back when the rods are idle again.
 void stopRods(PlayArea& area) {
     for (Node* node : {static_cast<Node*>(area.rope), static_cast<Node*>(area.flyingHook),
@@ -58,6 +48,15 @@ Vec2 PlayArea::releasePoint() const {
     return whichLevel <= 10 ? designPos(296.f, 300.f) : designPos(308.f, 300.f);
 }
 
+bool PlayArea::touchesHook(const Sprite* object) const {
+    // it does not care whether the hook is going out, waiting or coming back, nor whether it shows
+    if (!object || !flyingHook) return false;
+    const Size s = object->getContentSize();
+    const Vec2 p = object->getPosition();
+    const Rect catchRect(p.x - s.width / 2.f, p.y - s.height / 2.f, s.width, s.height);
+    return catchRect.intersectsRect(flyingHook->getBoundingBox());
+}
+
 int PlayArea::scoreTarget() const {
     return 20 * whichLevel + 50;
 }
@@ -65,7 +64,7 @@ int PlayArea::scoreTarget() const {
 void PlayArea::hookRules(int smallFishLimit) {
     // one catch a frame: small fish before big fish before junk, lower index first
     for (int i = 0; i < 8; ++i) {
-        if (castCatches < smallFishLimit && touchesHook(smallFish[i], flyingHook)) {
+        if (castCatches < smallFishLimit && touchesHook(smallFish[i])) {
             landFish(i);
             return;
         }
@@ -73,13 +72,13 @@ void PlayArea::hookRules(int smallFishLimit) {
     // a big fish or junk can only be the first catch of a cast
     if (castCatches > 0) return;
     for (int j = 0; j < 6; ++j) {
-        if (touchesHook(bigFish[j], flyingHook)) {
+        if (touchesHook(bigFish[j])) {
             releaseObject(bigFish[j], bigFishLabels[j], bigFishIcons[j], -15, "-15");
             return;
         }
     }
     for (int k = 0; k < 4; ++k) {
-        if (touchesHook(junk[k], flyingHook)) {
+        if (touchesHook(junk[k])) {
             releaseObject(junk[k], junkLabels[k], junkIcons[k], -10, "-10");
             return;
         }
