@@ -1,11 +1,15 @@
-// Drawing one frame of the game's busiest screens at 1024 × 768 with SDL's software renderer
-// (the offscreen path of shots; a window with a GPU draws far faster).
+// Drawing one frame of the game's busiest screens at 1024 × 768: with SDL's software renderer
+// (the offscreen path of shots), and with a window's own renderer where a display exists
+// (under Xvfb that is Mesa's software OpenGL; a window with a GPU draws far faster).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/backends/sdl/OffscreenCanvas.hpp"
+#include "engine/backends/sdl/SdlRenderer.hpp"
 #include "tools/sim/GameHost.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
@@ -47,6 +51,58 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The same frames through a (hidden) window's accelerated renderer; skipped without a display.
+void BM_DrawFrameWindow(benchmark::State& state) {
+    const Screen& screen = kScreens[state.range(0)];
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("Brackenwade bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          1024, 768, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* target = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!target) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.SkipWithError("no window renderer");
+        return;
+    }
+    {
+        GameHostOptions options;
+        options.assets = BW_DEFAULT_ASSET_DIR;
+        GameHost host(options);
+        if (host.gotoScreen(screen.name, screen.level)) {
+            host.wait(3.0);
+            engine::SdlRenderer renderer(target, engine::Director::getInstance()->assets());
+            auto frame = [&] {
+                renderer.beginFrame(engine::Director::getInstance()->getWinSize());
+                SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+                SDL_RenderClear(target);
+                engine::Director::getInstance()->drawScene(renderer);
+                renderer.endFrame();
+                Uint32 pixel = 0;
+                SDL_Rect one{512, 384, 1, 1};
+                // reading a pixel back waits until the frame is really drawn
+                SDL_RenderReadPixels(target, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+                benchmark::DoNotOptimize(pixel);
+            };
+            frame();
+            for (auto _ : state) frame();
+            SDL_RendererInfo info;
+            SDL_GetRendererInfo(target, &info);
+            state.SetLabel(std::string(screen.name) + (screen.level >= 0 ? " " + std::to_string(screen.level) : "") +
+                           " (" + info.name + ")");
+        } else {
+            state.SkipWithError("screen not available");
+        }
+    }
+    SDL_DestroyRenderer(target);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+BENCHMARK(BM_DrawFrameWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
