@@ -171,4 +171,8 @@ private:
     void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
     void crossForever(engine::Sprite* object, int i);
     void layOutPowerUpBar();
+    // Catch steps shared by the rules: a landed small fish hangs on the hook, is pulled to
+    // `intoBoat` and comes back in at the edge; a let-go catch hangs a second and is thrown back.
+    void hangAndLand(int i, engine::Vec2 intoBoat);
+    void throwBack(engine::Sprite* object, engine::Sprite* icon);
 };

@@ -105,6 +105,11 @@ void PlayArea::labelPop(Label* label, Vec2 at) {
 void PlayArea::landFish(int i) {
     reelIn();
     scoreChange(10);
+    const Vec2 intoBoat = (viewType == 0 && whichLevel > 10) ? Vec2{130.f, -60.f} : Vec2{110.f, 10.f};
+    hangAndLand(i, intoBoat);
+}
+
+void PlayArea::hangAndLand(int i, Vec2 intoBoat) {
     labelPop(fishLabels[i], smallFish[i]->getPosition());
 
     starBurst->setPosition(flyingHook->getPosition());
@@ -115,7 +120,6 @@ void PlayArea::landFish(int i) {
     icon->setPosition(30.f, 0.f);
     ++castCatches;
     icon->setFlippedX(smallFish[i]->isFlippedX());
-    const Vec2 intoBoat = (viewType == 0 && whichLevel > 10) ? Vec2{130.f, -60.f} : Vec2{110.f, 10.f};
     icon->runAction(Sequence::make(
         ScaleTo::create(0.f, 1.f), Show::create(), DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.6f),
         Spawn::make(ScaleTo::create(0.3f, 0.3f), MoveTo::create(0.3f, intoBoat)), Hide::create()));
@@ -140,7 +144,10 @@ void PlayArea::releaseObject(Sprite* object, Label* label, Sprite* icon, int cha
     label->setColor(Color3::red());
     labelPop(label, object->getPosition());
     lineAndHookHome(*this);
+    throwBack(object, icon);
+}
 
+void PlayArea::throwBack(Sprite* object, Sprite* icon) {
     // the catch shows on the hook for a second, then drops
     icon->setPosition(30.f, 0.f);
     ++castCatches;
