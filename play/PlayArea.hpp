@@ -175,4 +175,7 @@ private:
     // `intoBoat` and comes back in at the edge; a let-go catch hangs a second and is thrown back.
     void hangAndLand(int i, engine::Vec2 intoBoat);
     void throwBack(engine::Sprite* object, engine::Sprite* icon);
+    // The full-window shade of the pause and reward popups (popupShade in popupShadeMenu, z 150):
+    // it swallows every touch that misses the popup's buttons.
+    void addPopupShade();
 };

@@ -23,11 +23,8 @@ void fadeTo(std::unique_ptr<Scene> scene) {
 
 }  // namespace
 
-void PlayArea::PausePopup() {
-    clickedSound();
+void PlayArea::addPopupShade() {
     const Size win = Director::getInstance()->getWinSize();
-
-    // the shade covers the window and swallows every touch that misses the three buttons
     auto shade = pauseItem("black.png", Vec2{win.width / 2.f, win.height / 2.f}, nullptr, "popupShade");
     popupShade = shade.get();
     auto shadeMenu = Menu::create();
@@ -35,6 +32,11 @@ void PlayArea::PausePopup() {
     shadeMenu->setName("popupShadeMenu");
     shadeMenu->addItem(std::move(shade));
     popupShadeMenu = addChild(std::move(shadeMenu), 150);
+}
+
+void PlayArea::PausePopup() {
+    clickedSound();
+    addPopupShade();
 
     auto panel = Sprite::create("level_complete_pop.png");
     panel->setPosition(designPos(512, 420));

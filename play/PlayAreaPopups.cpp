@@ -83,17 +83,8 @@ void PlayArea::funBombGet(float) {
 }
 
 void PlayArea::funHintPopup() {
+    addPopupShade();
     const Size win = Director::getInstance()->getWinSize();
-
-    auto shade = popupItem("black.png", nullptr, "popupShade");
-    shade->setPosition(win.width / 2.f, win.height / 2.f);
-    setFullScale(shade.get());
-    popupShade = shade.get();
-    auto shadeMenu = Menu::create();
-    shadeMenu->setPosition(0.f, 0.f);
-    shadeMenu->setName("popupShadeMenu");
-    shadeMenu->addItem(std::move(shade));
-    popupShadeMenu = addChild(std::move(shadeMenu), 150);
 
     auto panel = Sprite::create("hint_got_pop.png");
     panel->setPosition(win.width / 2.f, 410.f * unitY());
