@@ -30,9 +30,7 @@ std::unique_ptr<Menu> menuAtOrigin(const char* name) {
 }  // namespace
 
 std::unique_ptr<MoreGame> MoreGame::create() {
-    auto layer = std::make_unique<MoreGame>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<MoreGame>();
 }
 
 bool MoreGame::init() {

@@ -53,3 +53,19 @@ bool storedBool(const std::string& key);
 int storedInt(const std::string& key);
 void storeBool(const std::string& key, bool value);
 void storeInt(const std::string& key, int value);
+
+/// A new `T` that has been through its init(); null when init() fails.
+template <class T>
+std::unique_ptr<T> createInitialised() {
+    auto node = std::make_unique<T>();
+    if (!node->init()) return nullptr;
+    return node;
+}
+
+/// A new scene holding one `T::create()` layer; the scene stays empty when that fails.
+template <class T>
+std::unique_ptr<engine::Scene> sceneWithLayer() {
+    auto scene = engine::Scene::create();
+    if (auto layer = T::create()) scene->addChild(std::move(layer));
+    return scene;
+}

@@ -53,15 +53,11 @@ std::string indexed(const char* member, int i) {
 }  // namespace
 
 std::unique_ptr<Scene> PlayArea::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<PlayArea>();
 }
 
 std::unique_ptr<PlayArea> PlayArea::create() {
-    auto layer = std::make_unique<PlayArea>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<PlayArea>();
 }
 
 PlayArea::~PlayArea() = default;

@@ -23,15 +23,11 @@ std::unique_ptr<Sequence> popIn(float fixed, float extra, float m) {
 }  // namespace
 
 std::unique_ptr<Scene> LevelComplete::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<LevelComplete>();
 }
 
 std::unique_ptr<LevelComplete> LevelComplete::create() {
-    auto layer = std::make_unique<LevelComplete>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<LevelComplete>();
 }
 
 LevelComplete::~LevelComplete() {

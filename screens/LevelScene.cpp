@@ -60,15 +60,11 @@ std::unique_ptr<Sprite> unitSprite(const char* picture, Vec2 at, const std::stri
 }  // namespace
 
 std::unique_ptr<Scene> LevelScene::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<LevelScene>();
 }
 
 std::unique_ptr<LevelScene> LevelScene::create() {
-    auto layer = std::make_unique<LevelScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<LevelScene>();
 }
 
 bool LevelScene::init() {

@@ -7,15 +7,11 @@
 using namespace engine;
 
 std::unique_ptr<Scene> LoadingScreen::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<LoadingScreen>();
 }
 
 std::unique_ptr<LoadingScreen> LoadingScreen::create() {
-    auto layer = std::make_unique<LoadingScreen>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<LoadingScreen>();
 }
 
 bool LoadingScreen::init() {

@@ -31,15 +31,11 @@ std::unique_ptr<Sprite> sprite(const char* picture, Vec2 at, float scale, const 
 }  // namespace
 
 std::unique_ptr<Scene> MainScreen::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<MainScreen>();
 }
 
 std::unique_ptr<MainScreen> MainScreen::create() {
-    auto layer = std::make_unique<MainScreen>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<MainScreen>();
 }
 
 bool MainScreen::init() {

@@ -6,15 +6,11 @@
 using namespace engine;
 
 std::unique_ptr<Scene> SplaceScreen::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(std::move(layer));
-    return scene;
+    return sceneWithLayer<SplaceScreen>();
 }
 
 std::unique_ptr<SplaceScreen> SplaceScreen::create() {
-    auto layer = std::make_unique<SplaceScreen>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return createInitialised<SplaceScreen>();
 }
 
 bool SplaceScreen::init() {
