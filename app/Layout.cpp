@@ -26,6 +26,15 @@ void setUnitScale(Node* node, float factor) { node->setScale(unitX() * Scale_XY 
 
 void setFullScale(Node* node, float factor) { node->setScale(unitX() * factor, unitY() * factor); }
 
+std::unique_ptr<Sprite> placedSprite(const std::string& picture, Vec2 at, float scaleX, float scaleY,
+                                     const std::string& name) {
+    auto sprite = Sprite::create(picture);
+    sprite->setPosition(at);
+    sprite->setScale(scaleX, scaleY);
+    sprite->setName(name);
+    return sprite;
+}
+
 std::unique_ptr<Sequence> pressPulse(float baseX, float baseY) {
     return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f), ScaleTo::create(0.2f, baseX, baseY));
 }

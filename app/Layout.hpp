@@ -24,6 +24,10 @@ void setUnitScale(engine::Node* node, float factor = 1.f);
 /// Full scale: (unitX, unitY), optionally times a factor.
 void setFullScale(engine::Node* node, float factor = 1.f);
 
+/// A sprite of `picture` at `at`, scaled (scaleX, scaleY) and named `name`; the caller adds it.
+std::unique_ptr<engine::Sprite> placedSprite(const std::string& picture, engine::Vec2 at, float scaleX,
+                                             float scaleY, const std::string& name);
+
 /// The press pulse: scale to 0.9 of (baseX, baseY) over 0.2 s and back over 0.2 s.
 std::unique_ptr<engine::Sequence> pressPulse(float baseX, float baseY);
 /// The press pulse followed by a delay.

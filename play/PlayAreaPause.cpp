@@ -38,11 +38,8 @@ void PlayArea::PausePopup() {
     clickedSound();
     addPopupShade();
 
-    auto panel = Sprite::create("level_complete_pop.png");
-    panel->setPosition(designPos(512, 420));
-    setFullScale(panel.get());
-    panel->setName("pausePanel");
-    pausePanel = addChild(std::move(panel), 180);
+    pausePanel = addChild(
+        placedSprite("level_complete_pop.png", designPos(512, 420), unitX(), unitY(), "pausePanel"), 180);
 
     auto menu = Menu::create();
     menu->setPosition(0.f, 0.f);

@@ -86,11 +86,9 @@ void PlayArea::funHintPopup() {
     addPopupShade();
     const Size win = Director::getInstance()->getWinSize();
 
-    auto panel = Sprite::create("hint_got_pop.png");
-    panel->setPosition(win.width / 2.f, 410.f * unitY());
-    setFullScale(panel.get());
-    panel->setName("rewardPanel");
-    rewardPanel = addChild(std::move(panel), 150);
+    rewardPanel = addChild(placedSprite("hint_got_pop.png", Vec2{win.width / 2.f, 410.f * unitY()}, unitX(),
+                                        unitY(), "rewardPanel"),
+                           150);
 
     auto ok = popupItem(
         "ok_button_hint.png", [this](Node*) { ResumeBtnClicked1(); }, "okButton");

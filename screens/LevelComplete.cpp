@@ -63,17 +63,10 @@ bool LevelComplete::init() {
     if (storedInt(bestKey) < totalStar) storeInt(bestKey, totalStar);
     const int n = totalStar;
 
-    auto bg = Sprite::create("level_complete_bg.png");
-    bg->setPosition(designPos(512, 384));
-    setFullScale(bg.get());
-    bg->setName("background");
-    background = addChild(std::move(bg), 0);
-
-    auto pop = Sprite::create("level_complete_pop.png");
-    pop->setPosition(designPos(512, 384));
-    setFullScale(pop.get());
-    pop->setName("popup");
-    popup = addChild(std::move(pop), 0);
+    background = addChild(
+        placedSprite("level_complete_bg.png", designPos(512, 384), unitX(), unitY(), "background"), 0);
+    popup =
+        addChild(placedSprite("level_complete_pop.png", designPos(512, 384), unitX(), unitY(), "popup"), 0);
 
     auto label = Label::createWithTTF(fmt("LEVEL %d", whichLevel + 1), "arial.ttf", 50);
     label->setPosition(designPos(512, 640));
@@ -91,21 +84,19 @@ bool LevelComplete::init() {
         starBursts[k] = addChild(std::move(burst), 250);
         starBursts[k]->stopSystem();
 
-        auto slot = Sprite::create("star_back.png");
-        slot->setPosition(designPos(kSlotPositions[k].x, kSlotPositions[k].y));
-        slot->setScale(m);
-        slot->setOpacity(150);
-        slot->setName(fmt("starSlots.%d", k));
-        starSlots[k] = addChild(std::move(slot), 0);
+        starSlots[k] =
+            addChild(placedSprite("star_back.png", designPos(kSlotPositions[k].x, kSlotPositions[k].y), m, m,
+                                  fmt("starSlots.%d", k)),
+                     0);
+        starSlots[k]->setOpacity(150);
     }
 
     for (loopCounter = 0; loopCounter < n; ++loopCounter) {
         const int k = loopCounter;
-        auto star = Sprite::create("star_up.png");
-        star->setPosition(designPos(kSlotPositions[k].x, kSlotPositions[k].y));
-        star->setScale(0.f);
-        star->setName(fmt("earnedStars.%d", k));
-        earnedStars[k] = addChild(std::move(star), 200);
+        earnedStars[k] =
+            addChild(placedSprite("star_up.png", designPos(kSlotPositions[k].x, kSlotPositions[k].y), 0.f,
+                                  0.f, fmt("earnedStars.%d", k)),
+                     200);
         earnedStars[k]->runAction(popIn(1.f, 0.3f * (k + 2), m));
     }
 
@@ -120,21 +111,16 @@ bool LevelComplete::init() {
             "particleSnd2", [this](float dt) { particleSnd2(dt); }, 2.2f);
 
     const char* verdictPicture = n >= 2 ? "congratulation.png" : n == 1 ? "tex_1.png" : "tex_2.png";
-    auto text = Sprite::create(verdictPicture);
-    text->setPosition(designPos(512, 320));
-    text->setScale(0.f);
-    text->setName("verdict");
-    verdict = addChild(std::move(text), 200);
+    verdict = addChild(placedSprite(verdictPicture, designPos(512, 320), 0.f, 0.f, "verdict"), 200);
     verdict->runAction(
         Sequence::make(DelayTime::create(2.5f), ScaleTo::create(0.f, 3.f * m), ScaleTo::create(0.1f, m)));
 
     for (loopCounter = 0; loopCounter < 3; ++loopCounter) {
         const int k = loopCounter;
-        auto button = Sprite::create(fmt("com_btn_%d.png", k));
-        button->setPosition(designPos(kButtonPositions[k].x, kButtonPositions[k].y));
-        button->setScale(0.f);
-        button->setName(fmt("buttons.%d", k));
-        buttons[k] = addChild(std::move(button), 0);
+        buttons[k] = addChild(
+            placedSprite(fmt("com_btn_%d.png", k), designPos(kButtonPositions[k].x, kButtonPositions[k].y),
+                         0.f, 0.f, fmt("buttons.%d", k)),
+            0);
         buttons[k]->runAction(popIn(1.3f, 0.3f * (k + 5), m));
     }
 

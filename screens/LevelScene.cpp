@@ -49,14 +49,6 @@ int storedStars(int level) {
     return storedInt(fmt("globleStar_%d", level));
 }
 
-std::unique_ptr<Sprite> unitSprite(const char* picture, Vec2 at, const std::string& name) {
-    auto sprite = Sprite::create(picture);
-    sprite->setPosition(at);
-    setUnitScale(sprite.get());
-    sprite->setName(name);
-    return sprite;
-}
-
 }  // namespace
 
 std::unique_ptr<Scene> LevelScene::createScene() {
@@ -79,18 +71,21 @@ bool LevelScene::init() {
     strip = addChild(std::move(band), 0);
 
     for (int i = 0; i < kPages; ++i) {
-        auto page = Sprite::create(fmt("level_bg_%d.png", i + 1));
-        page->setPosition((1024.f * i + 512.f) * unitX(), win.height / 2.f);
-        setFullScale(page.get());
-        page->setName(fmt("pageBackgrounds.%d", i));
-        pageBackgrounds[i] = strip->addChild(std::move(page), 0);
+        pageBackgrounds[i] =
+            strip->addChild(placedSprite(fmt("level_bg_%d.png", i + 1),
+                                         Vec2{(1024.f * i + 512.f) * unitX(), win.height / 2.f}, unitX(),
+                                         unitY(), fmt("pageBackgrounds.%d", i)),
+                            0);
     }
 
-    backButton = addChild(unitSprite("back_button.png", designPos(50, 720), "backButton"), 100);
-    previousArrow = addChild(unitSprite("pre_button.png", designPos(80, 600), "previousArrow"), 100);
+    const float usx = unitX() * Scale_XY;
+    const float usy = unitY();
+    backButton = addChild(placedSprite("back_button.png", designPos(50, 720), usx, usy, "backButton"), 100);
+    previousArrow =
+        addChild(placedSprite("pre_button.png", designPos(80, 600), usx, usy, "previousArrow"), 100);
     previousArrow->setOpacity(250);
-    nextArrow = addChild(unitSprite("next_button.png", designPos(944, 600), "nextArrow"), 100);
-    title = addChild(unitSprite("levels.png", designPos(512, 700), "title"), 100);
+    nextArrow = addChild(placedSprite("next_button.png", designPos(944, 600), usx, usy, "nextArrow"), 100);
+    title = addChild(placedSprite("levels.png", designPos(512, 700), usx, usy, "title"), 100);
 
     for (levelCounter = 0; levelCounter < kLevels; ++levelCounter) {
         const int i = levelCounter;

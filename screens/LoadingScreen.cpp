@@ -18,17 +18,8 @@ bool LoadingScreen::init() {
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 centre{win.width / 2.f, win.height / 2.f};
 
-    auto bg = Sprite::create("Loading_BG.png");
-    bg->setPosition(centre);
-    setFullScale(bg.get());
-    bg->setName("background");
-    background = addChild(std::move(bg), 0);
-
-    auto frames = Sprite::create("Loading_1.png");
-    frames->setPosition(centre);
-    setFullScale(frames.get());
-    frames->setName("animation");
-    animation = addChild(std::move(frames), 0);
+    background = addChild(placedSprite("Loading_BG.png", centre, unitX(), unitY(), "background"), 0);
+    animation = addChild(placedSprite("Loading_1.png", centre, unitX(), unitY(), "animation"), 0);
 
     std::vector<std::string> pictures;
     for (int i = 1; i <= 3; ++i) pictures.push_back(fmt("Loading_%d.png", i));

@@ -20,14 +20,6 @@ void applyMusicVolumes() {
     audio.setEffectsVolume(MUSIC ? 1.f : 0.f);
 }
 
-std::unique_ptr<Sprite> sprite(const char* picture, Vec2 at, float scale, const char* name) {
-    auto s = Sprite::create(picture);
-    s->setPosition(at);
-    s->setScale(scale);
-    s->setName(name);
-    return s;
-}
-
 }  // namespace
 
 std::unique_ptr<Scene> MainScreen::createScene() {
@@ -49,38 +41,34 @@ bool MainScreen::init() {
     addChild(std::move(overlay), 150);
     setKeyboardEnabled(true);
 
-    auto bg = Sprite::create("main_bg.png");
-    bg->setPosition(win.width / 2.f, win.height / 2.f);
-    setFullScale(bg.get());
-    bg->setName("background");
-    background = addChild(std::move(bg), 0);
+    background = addChild(
+        placedSprite("main_bg.png", Vec2{win.width / 2.f, win.height / 2.f}, unitX(), unitY(), "background"),
+        0);
 
     director->audio().playBackgroundMusic("cityscape.mp3", true);
 
-    musicSwitch = addChild(
-        sprite(MUSIC ? "music_on_button.png" : "music_off_button.png", designPos(-30, 710), m, "musicSwitch"),
-        0);
+    musicSwitch = addChild(placedSprite(MUSIC ? "music_on_button.png" : "music_off_button.png",
+                                        designPos(-30, 710), m, m, "musicSwitch"),
+                           0);
     applyMusicVolumes();
 
-    title = addChild(sprite("title.png", designPos(512, 550), m, "title"), 0);
+    title = addChild(placedSprite("title.png", designPos(512, 550), m, m, "title"), 0);
     title->runAction(RepeatForever::create(EaseBounceInOut::create(
         Sequence::make(FadeTo::create(0.3f, 200), DelayTime::create(1.5f), FadeTo::create(0.3f, 255),
                        RotateTo::create(0.3f, -5.f), RotateTo::create(0.2f, 0.f), RotateTo::create(0.3f, 5.f),
                        RotateTo::create(0.2f, 0.f), ScaleTo::create(1.f, 1.05f * m), ScaleTo::create(1.f, m),
                        DelayTime::create(0.3f)))));
 
-    playRing = addChild(sprite("main_play_button_round_ani.png", designPos(512, 280), m, "playRing"), 0);
+    playRing =
+        addChild(placedSprite("main_play_button_round_ani.png", designPos(512, 280), m, m, "playRing"), 0);
     playRing->runAction(RepeatForever::create(RotateBy::create(10.f, 360.f)));
 
-    playButton = addChild(sprite("main_play_button.png", designPos(512, 270), m, "playButton"), 0);
+    playButton = addChild(placedSprite("main_play_button.png", designPos(512, 270), m, m, "playButton"), 0);
     playButton->runAction(RepeatForever::create(EaseBounceInOut::create(
         Sequence::make(ScaleTo::create(1.f, 1.05f * m), ScaleTo::create(1.f, m), DelayTime::create(0.3f)))));
 
-    auto rate = Sprite::create("QX_rateus_button.png");
-    rate->setPosition(designPos(996, 710));
-    setFullScale(rate.get());
-    rate->setName("rateUsButton");
-    rateUsButton = addChild(std::move(rate), 0);
+    rateUsButton = addChild(
+        placedSprite("QX_rateus_button.png", designPos(996, 710), unitX(), unitY(), "rateUsButton"), 0);
 
     auto burst = ParticleSystem::create("white_star.plist");
     burst->setPosition(playButton->getPosition());

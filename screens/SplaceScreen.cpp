@@ -18,17 +18,9 @@ bool SplaceScreen::init() {
     const bool landscape = win.width > win.height;  // a square window counts as portrait
     const char* picture = landscape ? "SpaceScreenLandscape.png" : "SpaceScreenPortrait.png";
 
-    auto fill = Sprite::create(picture);
-    fill->setPosition(win.width / 2.f, win.height / 2.f);
-    setFullScale(fill.get());
-    fill->setName("fillPicture");
-    fillPicture = addChild(std::move(fill), 0);
-
-    auto fitted = Sprite::create(picture);
-    fitted->setPosition(win.width / 2.f, win.height / 2.f);
-    setFullScale(fitted.get());
-    fitted->setName("fittedPicture");
-    fittedPicture = addChild(std::move(fitted), 0);
+    const Vec2 centre{win.width / 2.f, win.height / 2.f};
+    fillPicture = addChild(placedSprite(picture, centre, unitX(), unitY(), "fillPicture"), 0);
+    fittedPicture = addChild(placedSprite(picture, centre, unitX(), unitY(), "fittedPicture"), 0);
 
     scheduleOnce(
         "newGame", [this](float dt) { newGame(dt); }, 2.f);
