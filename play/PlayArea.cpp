@@ -68,19 +68,23 @@ int PlayArea::randrange(int low, int high) {
     return static_cast<int>(static_cast<std::uint32_t>(low) + draw % span);
 }
 
-void PlayArea::generateRand() {
+void PlayArea::drawPermutation(int* order, int count) {
     loopIndex = 0;
-    while (loopIndex < laneCount) {
+    while (loopIndex < count) {
         redraw = true;
-        laneOrder[loopIndex] = randrange(0, laneCount - 1);
+        order[loopIndex] = randrange(0, count - 1);
         innerIndex = 0;
         while (redraw && innerIndex < loopIndex) {
-            redraw = laneOrder[loopIndex] != laneOrder[innerIndex];
+            redraw = order[loopIndex] != order[innerIndex];
             ++innerIndex;
         }
         // a value taken by an earlier slot is drawn again for the same slot
         if (redraw) ++loopIndex;
     }
+}
+
+void PlayArea::generateRand() {
+    drawPermutation(laneOrder.data(), laneCount);
 }
 
 void PlayArea::clickedSound() {

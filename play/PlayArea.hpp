@@ -178,4 +178,7 @@ private:
     // The full-window shade of the pause and reward popups (popupShade in popupShadeMenu, z 150):
     // it swallows every touch that misses the popup's buttons.
     void addPopupShade();
+    // Fills order[0 .. count − 1] with a random permutation of 0 .. count − 1, drawing with
+    // rejection through loopIndex, innerIndex and redraw.
+    void drawPermutation(int* order, int count);
 };

@@ -9,18 +9,7 @@
 using namespace engine;
 
 void PlayArea::generateRand1() {
-    loopIndex = 0;
-    while (loopIndex < 8) {
-        redraw = true;
-        targetOrder[loopIndex] = randrange(0, 7);
-        innerIndex = 0;
-        while (redraw && innerIndex < loopIndex) {
-            redraw = targetOrder[loopIndex] != targetOrder[innerIndex];
-            ++innerIndex;
-        }
-        // a draw equal to an earlier slot is drawn again for the same slot
-        if (redraw) ++loopIndex;
-    }
+    drawPermutation(targetOrder.data(), static_cast<int>(targetOrder.size()));
 }
 
 void PlayArea::catchCountRules() {
