@@ -140,9 +140,11 @@ std::unique_ptr<ParticleSystem> ParticleSystem::createRain() {
     c.speedVar = 80.f;
     c.gravity = {0.f, -120.f};
     c.positionVar = {win.width * 0.5f, 0.f};
-    c.startSize = 4.f;
-    c.startSizeVar = 1.f;
-    c.endSize = 3.f;
+    // thin streaks, about 2 × 22 points
+    c.startSize = 2.f;
+    c.startSizeVar = 0.5f;
+    c.endSize = 2.f;
+    c.stretch = 11.f;
     const float start[4] = {0.78f, 0.86f, 1.f, 0.7f};
     const float finish[4] = {0.78f, 0.86f, 1.f, 0.35f};
     std::copy(start, start + 4, c.startColor);

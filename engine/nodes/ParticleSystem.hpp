@@ -38,6 +38,8 @@ struct ParticleConfig {
     float emissionRate = 100.f;
     std::string texture;
     bool additive = false;
+    /// Height of each particle over its width (1 = square); the built-in rain draws streaks.
+    float stretch = 1.f;
 };
 
 /// One live particle, in the emitter's own space.

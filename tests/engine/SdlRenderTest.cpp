@@ -540,6 +540,23 @@ const ParticleCase kParticleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Particles, SdlRenderParticleTest, ::testing::ValuesIn(kParticleCases));
 
+TEST_F(SdlRenderTest, StretchedParticlesAreTallStreaks) {
+    ParticleConfig config;
+    config.texture = "white.png";
+    config.stretch = 4.f;
+    Particle p;
+    p.pos = {30, 30};  // 4 wide, 16 tall: design x 28–32, y 22–38 → pixels x 28–32, rows 10–26
+    p.size = 4;
+    OffscreenCanvas canvas(kW, kH, *m_assets);
+    canvas.begin(Size(kW, kH));
+    canvas.renderer().drawParticles(config, &p, 1, AffineTransform::identity(), 255);
+    canvas.end();
+    EXPECT_TRUE(near(canvas.pixel(30, 12), kWhite, 8));
+    EXPECT_TRUE(near(canvas.pixel(30, 24), kWhite, 8));
+    EXPECT_EQ(canvas.pixel(30, 8), kBlack);
+    EXPECT_EQ(canvas.pixel(34, 18), kBlack);
+}
+
 struct SpinCase {
     float spin;
     std::uint32_t topLeft, topRight, bottomLeft, bottomRight;

@@ -359,8 +359,8 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
         if (color.a == 0) continue;
         SDL_Vertex corner[4];
         for (int c = 0; c < 4; ++c) {
-            const Vec2 local{p.pos.x + kCornerX[c] * cs - kCornerY[c] * sn,
-                             p.pos.y + kCornerX[c] * sn + kCornerY[c] * cs};
+            const float ky = kCornerY[c] * config.stretch;
+            const Vec2 local{p.pos.x + kCornerX[c] * cs - ky * sn, p.pos.y + kCornerX[c] * sn + ky * cs};
             corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
         }
         bool huge = false;
