@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 from fishing import in_water, predict, sample
-from simclient import Sim, check
+from simclient import Sim, check, wait_for_scene
 
 LEVEL = 4
 HOOK_HOME = (310.0, 605.0)
@@ -142,10 +142,7 @@ def main():
             casts += 1
             sim.cmd("frames 40")
         left = sim.cmd("state")["targetsLeft"]
-        for _ in range(100):
-            if sim.cmd("scene")["scene"] == "LevelComplete":
-                break
-            sim.cmd("wait 0.5")
+        wait_for_scene(sim, "LevelComplete", 50)
         check(sim.cmd("scene")["scene"] == "LevelComplete", "the level ended on level complete")
         # a hook still out when the level ended may land one more
         check(sim.cmd("state")["SCORE"] >= LEVEL // 2 + 8 - left, "SCORE counts the landed targets")

@@ -4,7 +4,7 @@ import sys
 import tempfile
 
 from fishing import centre, fish_plain_level
-from simclient import Sim, check
+from simclient import Sim, check, wait_for_scene
 
 
 def opacity(sim, name):
@@ -48,10 +48,7 @@ def main():
         # two stars on level 1: reach 40 points, then let the countdown run out below 50
         check(sim.cmd("goto play 0").get("scene") == "PlayArea", "level 1 opens")
         score = fish_plain_level(sim, stop_at=40)
-        for _ in range(240):
-            if sim.cmd("scene")["scene"] == "LevelComplete":
-                break
-            sim.cmd("wait 0.5")
+        wait_for_scene(sim, "LevelComplete", 120)
         check(sim.cmd("scene")["scene"] == "LevelComplete", "level 1 ended")
         stars = sim.cmd("settings").get("globleStar_0")
         check(stars == 2, "level 1 rated 2 (score %r), got %r" % (score, stars))

@@ -9,7 +9,7 @@ import sys
 import tempfile
 
 from fishing import predict, sample
-from simclient import Sim, check
+from simclient import Sim, check, wait_for_scene
 
 LEVEL = 15
 FLIGHT = 0.75
@@ -126,10 +126,7 @@ def main():
             from_zero = True  # every throw after the first starts from a closed net
             sim.cmd("frames 2")
         score = sim.cmd("state").get("score")
-        for _ in range(100):
-            if sim.cmd("scene")["scene"] == "LevelComplete":
-                break
-            sim.cmd("wait 0.5")
+        wait_for_scene(sim, "LevelComplete", 50)
         check(sim.cmd("scene")["scene"] == "LevelComplete", "the level ended on level complete")
         sim.cmd("wait 4")
         stars = sim.cmd("settings").get("globleStar_%d" % LEVEL)

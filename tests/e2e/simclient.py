@@ -34,3 +34,13 @@ def check(condition, message):
     if not condition:
         print("FAIL: " + message)
         sys.exit(1)
+
+
+def wait_for_scene(sim, name, seconds, step=0.5):
+    """Runs the game in steps of `step` seconds until the running screen is `name` or
+    `seconds` have passed; returns whether it got there."""
+    for _ in range(int(seconds / step) + 1):
+        if sim.cmd("scene")["scene"] == name:
+            return True
+        sim.cmd("wait %g" % step)
+    return sim.cmd("scene")["scene"] == name

@@ -3,7 +3,7 @@ import sys
 import tempfile
 
 from fishing import fish_plain_level
-from simclient import Sim, check
+from simclient import Sim, check, wait_for_scene
 
 
 def main():
@@ -12,10 +12,7 @@ def main():
         sim = Sim(sim_path, assets, data_dir=data, seed=7)
         check(sim.cmd("goto play 0").get("scene") == "PlayArea", "level 0 opens")
         fish_plain_level(sim)
-        for _ in range(200):
-            if sim.cmd("scene")["scene"] == "LevelComplete":
-                break
-            sim.cmd("wait 0.5")
+        wait_for_scene(sim, "LevelComplete", 100)
         check(sim.cmd("scene")["scene"] == "LevelComplete", "the level ended on level complete")
         sim.cmd("wait 4")
         stars = sim.cmd("settings").get("globleStar_0")
