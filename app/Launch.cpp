@@ -1,10 +1,12 @@
 #include "app/Launch.hpp"
 
+#include <cctype>
+
 #include "app/AppDelegate.hpp"
 #include "app/GameState.hpp"
 
-void launchGame(const engine::Services& services, const OutsideServices& outsideServices, float framePixelWidth,
-                float framePixelHeight) {
+void launchGame(const engine::Services& services, const OutsideServices& outsideServices,
+                float framePixelWidth, float framePixelHeight) {
     engine::Director* director = engine::Director::getInstance();
     director->reset(services);
     director->setFrameSize(framePixelWidth, framePixelHeight);
@@ -12,4 +14,24 @@ void launchGame(const engine::Services& services, const OutsideServices& outside
     resetGameState();
     AppDelegate* app = nativeInit();
     app->applicationDidFinishLaunching();
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    constexpr long kLargest = 16384;
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    long sides[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& digits = parts[i];
+        if (digits.empty() || digits.size() > 5) return false;
+        for (char c : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        }
+        sides[i] = std::stol(digits);
+        if (sides[i] < 1 || sides[i] > kLargest) return false;
+    }
+    width = static_cast<int>(sides[0]);
+    height = static_cast<int>(sides[1]);
+    return true;
 }

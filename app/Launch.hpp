@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ads/Outside.hpp"
 #include "engine/runtime/Director.hpp"
 
@@ -7,3 +9,7 @@
 /// size, creates the application object and runs its launch sequence.
 void launchGame(const engine::Services& services, const OutsideServices& outsideServices,
                 float framePixelWidth = 1024.f, float framePixelHeight = 768.f);
+
+/// Reads a window size given as "WxH" (1280x768): both sides whole numbers of 1 to 16384
+/// points. False, with the outputs unchanged, for anything else.
+bool parseWindowSize(const std::string& text, int& width, int& height);

@@ -26,6 +26,10 @@ using namespace engine;
 
 GameHost::GameHost(GameHostOptions options) {
     m_assetsFolder = options.assets.empty() ? std::string(BW_DEFAULT_ASSET_DIR) : options.assets;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        m_windowWidth = options.windowWidth;
+        m_windowHeight = options.windowHeight;
+    }
     if (options.dataDir.empty()) {
         m_settings = std::make_unique<MemorySettingsStore>();
     } else {
@@ -48,7 +52,8 @@ GameHost::GameHost(GameHostOptions options) {
         m_configErrors.push_back("ads mode \"" + options.adsMode +
                                  "\" is not auto, interactive, manual or off; using manual");
     }
-    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual) adsMode = SimulatedAdService::Mode::Auto;
+    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual)
+        adsMode = SimulatedAdService::Mode::Auto;
     m_ads = std::make_unique<SimulatedAdService>(adsMode, config.placementHome, config.placementRewarded);
     m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
 
@@ -62,7 +67,7 @@ GameHost::GameHost(GameHostOptions options) {
     out.ads = m_ads.get();
     out.push = m_push.get();
     out.host = m_host.get();
-    launchGame(services, out);
+    launchGame(services, out, static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
 }
 
 GameHost::~GameHost() {
@@ -86,7 +91,12 @@ void GameHost::wait(double seconds) {
 }
 
 namespace {
-Vec2 toView(float x, float y) { return Director::getInstance()->convertToUI({x, y}); }
+
+// Window points have their origin at the bottom-left; the view's at the top-left.
+Vec2 toView(float x, float y) {
+    return {x, Director::getInstance()->getFrameSize().height - y};
+}
+
 }  // namespace
 
 void GameHost::down(float x, float y) {
@@ -111,7 +121,9 @@ void GameHost::tapAndStep(float x, float y) {
     frames(1);
 }
 
-void GameHost::keyReleased(int code) { Director::getInstance()->queueKeyReleased(code); }
+void GameHost::keyReleased(int code) {
+    Director::getInstance()->queueKeyReleased(code);
+}
 
 void GameHost::background() {
     if (AppDelegate* app = application()) app->applicationDidEnterBackground();
@@ -142,7 +154,14 @@ Node* GameHost::find(const std::string& name) const {
 
 Rect GameHost::worldBox(const Node* node) const {
     const Rect local(0, 0, node->getContentSize().width, node->getContentSize().height);
-    return node->getNodeToWorldTransform().applyToRect(local);
+    const Rect design = node->getNodeToWorldTransform().applyToRect(local);
+    // design points to window points: the exact fit stretches each axis by its own factor
+    const Director* d = Director::getInstance();
+    const Size win = d->getWinSize();
+    const Size frame = d->getFrameSize();
+    const float sx = win.width > 0.f ? frame.width / win.width : 1.f;
+    const float sy = win.height > 0.f ? frame.height / win.height : 1.f;
+    return Rect(design.origin.x * sx, design.origin.y * sy, design.size.width * sx, design.size.height * sy);
 }
 
 Vec2 GameHost::centreOf(const Node* node) const {
@@ -178,4 +197,6 @@ bool GameHost::gotoScreen(const std::string& screenName, int level) {
     return true;
 }
 
-SettingsStore& GameHost::settings() { return *m_settings; }
+SettingsStore& GameHost::settings() {
+    return *m_settings;
+}

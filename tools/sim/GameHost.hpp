@@ -12,16 +12,19 @@
 
 /// How a headless game is started.
 struct GameHostOptions {
-    std::string assets;       // asset folder; default: the build's generated assets
-    std::string dataDir;      // folder of "settings.sqlite"; empty: settings in memory
-    std::uint32_t seed = 1;   // seeded randomness
-    bool adsAuto = false;     // the simulated ad service answers by itself (as adsMode "auto")
+    std::string assets;              // asset folder; default: the build's generated assets
+    std::string dataDir;             // folder of "settings.sqlite"; empty: settings in memory
+    std::uint32_t seed = 1;          // seeded randomness
+    bool adsAuto = false;            // the simulated ad service answers by itself (as adsMode "auto")
     std::string adsMode = "manual";  // simulated ad service: "auto", "interactive", "manual", "off"
-    std::string configFile;   // optional "key = value" configuration
+    std::string configFile;          // optional "key = value" configuration
+    int windowWidth = 1024;          // the window's size in points; the design stays 1024 × 768 (exact fit)
+    int windowHeight = 768;
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
 /// at a fixed 1/60 s. Used by the sim and by the game's tests. One at a time per process.
+
 class GameHost {
 public:
     explicit GameHost(GameHostOptions options = {});
@@ -36,7 +39,8 @@ public:
     /// Runs frames until `seconds` more seconds have passed.
     void wait(double seconds);
 
-    /// Input in window points (origin bottom-left), delivered at the start of the next frame.
+    /// Input in window points (origin bottom-left, the window's own size), delivered at the
+    /// start of the next frame.
     void down(float x, float y);
     void move(float x, float y);
     void up(float x, float y);
@@ -64,6 +68,9 @@ public:
     engine::Vec2 centreOf(const engine::Node* node) const;
     /// Bounding box of a node in window points.
     engine::Rect worldBox(const engine::Node* node) const;
+    /// The window's size in points (the view's frame size).
+    int windowWidth() const { return m_windowWidth; }
+    int windowHeight() const { return m_windowHeight; }
 
     /// Replaces the scene at once: "main", "levels", "loading", "play" (level), "complete"
     /// (level; uses SCORE). Returns false for an unknown screen or level.
@@ -82,6 +89,9 @@ public:
 
 private:
     std::string m_assetsFolder;
+    int m_windowWidth = 1024;
+    int m_windowHeight = 768;
+
     std::vector<std::string> m_configErrors;
     std::unique_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;

@@ -235,7 +235,7 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
     if (cmd == "shot") {
         if (args != 1) return error("usage: shot FILE").dump();
 #ifdef BW_HAVE_SHOT
-        if (!engine::renderFrameToPng(words[1], 1024, 768)) return error("could not write " + words[1]).dump();
+        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight())) return error("could not write " + words[1]).dump();
         return json{{"ok", true}, {"file", words[1]}}.dump();
 #else
         return error("shot needs the SDL renderer, which this build lacks").dump();

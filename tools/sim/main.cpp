@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/Launch.hpp"
 #include "tools/sim/SimCommands.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brackenwade-sim [--data-dir DIR] [--seed N] [--assets DIR] [--script FILE] "
-                 "[--config FILE] [--ads manual|auto|interactive|off] [--echo]\n");
+                 "[--config FILE] [--ads manual|auto|interactive|off] [--window WxH] [--echo]\n");
 }
 
 }  // namespace
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.adsMode = v;
+        } else if (arg == "--window" && value(v)) {
+            if (!parseWindowSize(v, options.windowWidth, options.windowHeight)) {
+                std::fprintf(stderr, "brackenwade-sim: --window needs WIDTHxHEIGHT in points, got %s\n",
+                             v.c_str());
+                return 2;
+            }
         } else if (arg == "--echo") {
             echo = true;
         } else if (arg == "--help" || arg == "-h") {
