@@ -81,7 +81,9 @@ void GameHost::frames(int n) {
     Director* d = Director::getInstance();
     for (int i = 0; i < n; ++i) {
         d->mainLoop(kFrame, nullptr);
-        m_ads->pump(d->getTotalTime());
+        m_clock += kFrame;
+        m_ads->pump(m_clock);
+        m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
     }
 }
 
@@ -126,11 +128,11 @@ void GameHost::keyReleased(int code) {
 }
 
 void GameHost::background() {
-    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+    m_foreground.setWindowHidden(true);
 }
 
 void GameHost::foreground() {
-    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+    m_foreground.setWindowHidden(false);
 }
 
 Node* GameHost::screen() const {

@@ -8,6 +8,7 @@
 #include "ads/HostActivity.hpp"
 #include "ads/PushService.hpp"
 #include "ads/SimulatedAdService.hpp"
+#include "app/Foreground.hpp"
 #include "engine/Engine.hpp"
 
 /// How a headless game is started.
@@ -24,7 +25,10 @@ struct GameHostOptions {
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
 /// at a fixed 1/60 s. Used by the sim and by the game's tests. One at a time per process.
-
+///
+/// The ad service is the platform's, not the game's: it runs on the host's own clock, which
+/// goes on while the game is in the background, and while it shows a full-screen ad the game
+/// is in the background (as on the phone); the banner stops nothing.
 class GameHost {
 public:
     explicit GameHost(GameHostOptions options = {});
@@ -34,7 +38,8 @@ public:
 
     static constexpr float kFrame = 1.f / 60.f;
 
-    /// Runs n frames of 1/60 s.
+    /// Runs n frames of 1/60 s (frames in the background run nothing of the game; the ad
+    /// service's clock still moves).
     void frames(int n);
     /// Runs frames until `seconds` more seconds have passed.
     void wait(double seconds);
@@ -50,8 +55,11 @@ public:
     void tapAndStep(float x, float y);
     void keyReleased(int code);
     void back() { keyReleased(6); }
+    /// The app's window is hidden / shown again (it stays in the background while an ad covers it).
     void background();
     void foreground();
+    /// Seconds on the host's clock: every frame run, in the background too.
+    double clock() const { return m_clock; }
 
     /// The running screen: the first child of the current scene (the incoming scene of a
     /// running transition), or null.
@@ -91,7 +99,8 @@ private:
     std::string m_assetsFolder;
     int m_windowWidth = 1024;
     int m_windowHeight = 768;
-
+    double m_clock = 0.0;
+    Foreground m_foreground;
     std::vector<std::string> m_configErrors;
     std::unique_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;
