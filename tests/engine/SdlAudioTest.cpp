@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,10 +124,49 @@ TEST_F(SdlAudioTest, MusicStreamsLoopingAtItsVolumeAndAMissingFileStopsIt) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
-TEST_F(SdlAudioTest, WithoutADeviceEverythingIsSilent) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+// Two ways to have no sound: no driver at all, or a driver whose device cannot be opened.
+struct NoDeviceCase {
+    const char* name;
+    const char* driver;
+    const char* diskFile;  // where the "disk" driver would write; null for other drivers
+};
+
+void PrintTo(const NoDeviceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlAudioNoDeviceTest : public SdlAudioTest, public ::testing::WithParamInterface<NoDeviceCase> {};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        const char* before = std::getenv(name);
+        m_had = before != nullptr;
+        if (before) m_saved = before;
+        if (value) setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            setenv(m_name, m_saved.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_saved;
+};
+
+TEST_P(SdlAudioNoDeviceTest, EverythingIsSilentAndNothingOfSdlStaysBehind) {
+    const NoDeviceCase& c = GetParam();
+    ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    ScopedEnv disk("SDL_DISKAUDIOFILE", c.diskFile);
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     {
         SdlAudio audio(*m_assets);
         EXPECT_FALSE(audio.isOpen());
@@ -137,11 +177,14 @@ TEST_F(SdlAudioTest, WithoutADeviceEverythingIsSilent) {
         audio.stopBackgroundMusic();
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
     }
-    if (before) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
+    // a failed device may keep the subsystem until the audio goes, never longer
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, SdlAudioNoDeviceTest,
+    ::testing::Values(NoDeviceCase{"NoSuchDriver", "no-such-driver", nullptr},
+                      NoDeviceCase{"DeviceCannotOpen", "disk", "/nonexistent-folder/brackenwade-audio.raw"}),
+    [](const ::testing::TestParamInfo<NoDeviceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

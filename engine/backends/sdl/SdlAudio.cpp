@@ -20,12 +20,12 @@ int mixerVolume(float unit) {
 
 SdlAudio::SdlAudio(AssetSource& assets) : m_assets(assets) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // Without a device the subsystem stays up until the destructor: shutting it down waits for
+    // the driver's device-watching thread (a tenth of a second with ALSA), which start-up
+    // should not pay.
+    m_subsystem = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
     m_open = true;
     Mix_AllocateChannels(kChannels);
     m_channelGain.assign(kChannels, 1.f);
@@ -33,14 +33,16 @@ SdlAudio::SdlAudio(AssetSource& assets) : m_assets(assets) {
 }
 
 SdlAudio::~SdlAudio() {
-    if (!m_open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (m_music) Mix_FreeMusic(m_music);
-    for (auto& entry : m_effects) {
-        if (entry.second) Mix_FreeChunk(entry.second);
+    if (m_open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (m_music) Mix_FreeMusic(m_music);
+        for (auto& entry : m_effects) {
+            if (entry.second) Mix_FreeChunk(entry.second);
+        }
+        Mix_CloseAudio();
     }
-    Mix_CloseAudio();
+    if (!m_subsystem) return;
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -41,6 +41,7 @@ private:
     void applyChannelVolume(int channel);
 
     AssetSource& m_assets;
+    bool m_subsystem = false;  // SDL's audio subsystem and the mixer's decoders are ours to stop
     bool m_open = false;
     Mix_Music* m_music = nullptr;
     float m_musicVolume = 1.f;
