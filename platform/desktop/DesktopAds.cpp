@@ -139,9 +139,10 @@ bool DesktopAds::take(const SDL_Event& event, float toPixelsX, float toPixelsY) 
         case SDL_MOUSEMOTION:
             return m_adPress;
         case SDL_KEYDOWN:
-            return covered();
+            // F11 belongs to the window (whole screen or not), ad or no ad
+            return covered() && event.key.keysym.sym != SDLK_F11;
         case SDL_KEYUP:
-            if (!covered()) return false;
+            if (!covered() || event.key.keysym.sym == SDLK_F11) return false;
             if (isBackKey(event.key.keysym.sym)) m_ads.closeFullScreen();
             return true;
         default:

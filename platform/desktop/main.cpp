@@ -1,4 +1,5 @@
 // brackenwade: the desktop game — a real window, the mouse as the single touch, real sound.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/Config.hpp"
+#include "app/Foreground.hpp"
 #include "app/Launch.hpp"
 #include "engine/backends/headless/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
@@ -27,7 +29,8 @@
 
 namespace {
 
-constexpr int kWindowWidth = 1024;
+// The 5:3 screen the game is drawn for (its 1024 x 768 design stretched by exact fit).
+constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 768;
 
 struct Options {
@@ -37,17 +40,24 @@ struct Options {
     bool noAds = false;
     std::string shot;
     double shotAfter = 0.0;
+    int windowWidth = kWindowWidth;
+    int windowHeight = kWindowHeight;
+    bool windowGiven = false;
+    bool fullscreen = false;
 };
 
 void usage(FILE* out) {
     std::fprintf(out,
                  "usage: brackenwade [--assets DIR] [--data-dir DIR] [--config FILE] [--no-ads]\n"
-                 "                   [--shot FILE [--after SECONDS]]\n"
+                 "                   [--window WxH] [--fullscreen] [--shot FILE [--after SECONDS]]\n"
                  "  --assets DIR       pictures, sounds, particles and fonts (default %s)\n"
                  "  --data-dir DIR     where settings.sqlite lives (default $XDG_DATA_HOME/brackenwade\n"
                  "                     or ~/.local/share/brackenwade)\n"
                  "  --config FILE      store links, ad placements and host class (\"key = value\" lines)\n"
                  "  --no-ads           every ad fails to load\n"
+                 "  --window WxH       the window's size (default 1280x768, or the largest 5:3 size\n"
+                 "                     that fits the screen)\n"
+                 "  --fullscreen       start on the whole screen (F11 switches)\n"
                  "  --shot FILE        save the window's frame as a PNG after SECONDS of play, then quit\n",
                  BW_DEFAULT_ASSET_DIR);
 }
@@ -80,6 +90,16 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.configFile)) return 2;
         } else if (arg == "--no-ads") {
             options.noAds = true;
+        } else if (arg == "--window") {
+            std::string v;
+            if (!value(v)) return 2;
+            if (!parseWindowSize(v, options.windowWidth, options.windowHeight)) {
+                std::fprintf(stderr, "brackenwade: --window needs WIDTHxHEIGHT, got \"%s\"\n", v.c_str());
+                return 2;
+            }
+            options.windowGiven = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
         } else if (arg == "--shot") {
             if (!value(options.shot)) return 2;
         } else if (arg == "--after") {
@@ -132,7 +152,13 @@ int play(const Options& options) {
     }
 
     engine::HeadlessAssets assets(options.assets);
-    engine::SdlWindow window("Brackenwade", kWindowWidth, kWindowHeight, assets);
+    engine::SdlWindow::Options shape;
+    shape.width = options.windowWidth;
+    shape.height = options.windowHeight;
+    // a size asked for is kept; the default shrinks to the screen, staying 5:3
+    shape.fitDisplay = !options.windowGiven;
+    shape.fullscreen = options.fullscreen;
+    engine::SdlWindow window("Brackenwade", shape, assets);
     if (!window.isOpen()) {
         std::fprintf(stderr, "brackenwade: cannot open a window: %s\n", window.error().c_str());
         return 1;
@@ -166,16 +192,36 @@ int play(const Options& options) {
 
     engine::Director* director = engine::Director::getInstance();
     int exitCode = 0;
+    // The ads are the platform's, not the game's: they run on the real clock, and while a
+    // full-screen one covers the game, the game is in the background, as under a phone's ad.
+    // Their close button and timers go on in the window's loop, which keeps drawing the game
+    // as it stands.
+    Foreground foreground;
+    const Uint64 started = SDL_GetPerformanceCounter();
+    const auto realSeconds = [started] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - started) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
     engine::SdlWindow::Hooks hooks;
-    hooks.enterBackground = [] {
-        if (AppDelegate* app = application()) app->applicationDidEnterBackground();
-    };
-    hooks.enterForeground = [] {
-        if (AppDelegate* app = application()) app->applicationWillEnterForeground();
-    };
+    bool firstFramePresented = false;
+    if (std::getenv("BRACKENWADE_FIRST_FRAME_REPORT")) {
+        // for scripts/bench-startup.sh: the wall clock when the first frame reached the screen
+        hooks.framePresented = [&firstFramePresented] {
+            if (firstFramePresented) return;
+            firstFramePresented = true;
+            const auto since = std::chrono::system_clock::now().time_since_epoch();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+            std::fprintf(stderr, "brackenwade: first frame presented at %lld ns\n",
+                         static_cast<long long>(ns));
+        };
+    }
+    hooks.enterBackground = [&foreground] { foreground.setWindowHidden(true); };
+    hooks.enterForeground = [&foreground] { foreground.setWindowHidden(false); };
     hooks.frameDrawn = [&] {
-        ads.pump(director->getTotalTime());
-        adsOnScreen.draw(SDL_GetRenderer(sdlWindow), director->getTotalTime());
+        const double now = realSeconds();
+        ads.pump(now);
+        foreground.setCovered(ads.fullScreen() != SimulatedAdService::FullScreen::None);
+        adsOnScreen.draw(SDL_GetRenderer(sdlWindow), now);
         if (options.shot.empty() || director->getTotalTime() + 1e-9 < options.shotAfter) return;
         if (!window.saveFrame(options.shot)) {
             std::fprintf(stderr, "brackenwade: could not write %s\n", options.shot.c_str());

@@ -44,6 +44,27 @@ int run(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
+// The shot at `path` as RGBA, or null.
+SDL_Surface* loadShot(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+std::size_t colourCount(const SDL_Surface* rgba) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < rgba->h; y += 3) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; x += 3) {
+            const std::uint8_t* p = row + x * 4;
+            colours.insert((std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2]);
+        }
+    }
+    return colours.size();
+}
+
 TEST(DesktopShot, SavesANonBlankFrameOfTheWindowSizeAndQuits) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -54,28 +75,34 @@ TEST(DesktopShot, SavesANonBlankFrameOfTheWindowSizeAndQuits) {
     // quitting flushed the settings into the data folder
     EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite"));
 
-    SDL_Surface* loaded = IMG_Load(shot.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 1024);
+    SDL_Surface* rgba = loadShot(shot);
+    ASSERT_NE(rgba, nullptr) << IMG_GetError();
+    // the 5:3 screen the game is drawn for; the virtual display (1280 x 1024) has room for it
+    EXPECT_EQ(rgba->w, 1280);
     EXPECT_EQ(rgba->h, 768);
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < rgba->h; y += 3) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; x += 3) {
-            const std::uint8_t* p = row + x * 4;
-            colours.insert((std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2]);
-        }
-    }
+    EXPECT_GT(colourCount(rgba), 16u) << "the frame looks blank";
     SDL_FreeSurface(rgba);
-    EXPECT_GT(colours.size(), 16u) << "the frame looks blank";
+}
+
+TEST(DesktopShot, WindowOptionSetsTheSizeAsked) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string shot = folder.path() + "/small.png";
+    ASSERT_EQ(run({BW_DESKTOP_PROGRAM, "--data-dir", folder.path() + "/data", "--window", "1000x600",
+                   "--shot", shot, "--after", "0.5"}),
+              0);
+    SDL_Surface* rgba = loadShot(shot);
+    ASSERT_NE(rgba, nullptr) << IMG_GetError();
+    EXPECT_EQ(rgba->w, 1000);
+    EXPECT_EQ(rgba->h, 600);
+    SDL_FreeSurface(rgba);
 }
 
 TEST(DesktopShot, RefusesAnUnknownOptionWithoutStarting) {
     EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--no-such-option"}), 2);
     EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--shot", "x.png", "--after", "soon"}), 2);
+    EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--window", "wide"}), 2);
+    EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--window", "1280x0"}), 2);
 }
 
 }  // namespace

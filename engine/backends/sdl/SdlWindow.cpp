@@ -21,7 +21,19 @@ bool isBackKey(SDL_Keycode key) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height, AssetSource& assets) {
+void SdlWindow::fitInto(int& width, int& height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
+    if (width <= areaWidth && height <= areaHeight) return;
+    // the side that overflows most decides; the other follows its shape, rounded down
+    const double k =
+        std::min(static_cast<double>(areaWidth) / width, static_cast<double>(areaHeight) / height);
+    const int w = std::max(1, static_cast<int>(std::floor(width * k + 1e-9)));
+    const int h = std::max(1, static_cast<int>(std::floor(height * k + 1e-9)));
+    width = std::min(w, areaWidth);
+    height = std::min(h, areaHeight);
+}
+
+SdlWindow::SdlWindow(const std::string& title, const Options& options, AssetSource& assets) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_error = SDL_GetError();
         return;
@@ -37,8 +49,15 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, AssetSourc
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = std::max(1, options.width);
+    int height = std::max(1, options.height);
+    SDL_Rect usable{};
+    if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        fitInto(width, height, usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         m_error = SDL_GetError();
         return;
@@ -69,6 +88,17 @@ int SdlWindow::pixelHeight() const {
     int w = 0, h = 0;
     if (m_target) SDL_GetRendererOutputSize(m_target, &w, &h);
     return h;
+}
+
+bool SdlWindow::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindow::setFullscreen(bool on) {
+    if (!m_window) return false;
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    followPixelSize();
+    return true;
 }
 
 void SdlWindow::followPixelSize() {
@@ -153,6 +183,10 @@ void SdlWindow::handle(const SDL_Event& event, const Hooks& hooks) {
         case SDL_KEYUP:
             if (isBackKey(event.key.keysym.sym)) director->queueKeyReleased(kBackKey);
             break;
+        case SDL_KEYDOWN:
+            // the screen is the window's business, not the game's: F11 never reaches it
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) setFullscreen(!isFullscreen());
+            break;
         default:
             break;
     }
@@ -168,19 +202,29 @@ void SdlWindow::drawFrame(float dt, bool draw, const Hooks& hooks) {
     SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
     SDL_RenderClear(m_target);
     m_renderer->beginFrame(director->getWinSize());
-    director->mainLoop(dt, m_renderer.get());
+    if (director->isAnimating()) {
+        director->mainLoop(dt, m_renderer.get());
+    } else {
+        // the game is stopped but still seen: its last frame stays on screen
+        director->mainLoop(dt, nullptr);
+        director->drawScene(*m_renderer);
+    }
     m_renderer->endFrame();
     if (hooks.frameDrawn) hooks.frameDrawn();
     SDL_RenderPresent(m_target);
+    if (hooks.framePresented) hooks.framePresented();
 }
 
 void SdlWindow::run(const Hooks& hooks) {
     if (!isOpen()) return;
     Director* director = Director::getInstance();
+    SDL_ShowWindow(m_window);  // hidden when an earlier run() ended
     followPixelSize();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double owed = 0.0;  // real seconds not yet run as frames
+    // real seconds not yet run as frames: one frame is owed at once, so the first is drawn
+    // without waiting a frame interval
+    double owed = director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
     m_quit = false;
     while (!m_quit) {
         SDL_Event event;
@@ -212,6 +256,8 @@ void SdlWindow::run(const Hooks& hooks) {
         if (owed > step * kMaxCatchUpSteps) owed = 0.0;
         for (int i = 0; i < steps && !m_quit; ++i) drawFrame(static_cast<float>(step), i == steps - 1, hooks);
     }
+    // gone from the screen at once; whatever the program still shuts down happens unseen
+    SDL_HideWindow(m_window);
 }
 
 bool SdlWindow::saveFrame(const std::string& path) const {
