@@ -1,12 +1,16 @@
 // Drawing one frame of the game's busiest screens at 1024 × 768: with SDL's software renderer
 // (the offscreen path of shots), and with a window's own renderer where a display exists
-// (under Xvfb that is Mesa's software OpenGL; a window with a GPU draws far faster).
+// (under Xvfb that is Mesa's software OpenGL; a window with a GPU draws far faster). And the
+// picture cache's size over a tour of every screen.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
-
-#include <SDL.h>
+#include <vector>
 
 #include "engine/backends/sdl/OffscreenCanvas.hpp"
 #include "engine/backends/sdl/SdlRenderer.hpp"
@@ -59,8 +63,8 @@ void BM_DrawFrameWindow(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("Brackenwade bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          1024, 768, SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("Brackenwade bench", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 1024, 768, SDL_WINDOW_HIDDEN);
     SDL_Renderer* target = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!target) {
         if (window) SDL_DestroyWindow(window);
@@ -91,8 +95,9 @@ void BM_DrawFrameWindow(benchmark::State& state) {
             for (auto _ : state) frame();
             SDL_RendererInfo info;
             SDL_GetRendererInfo(target, &info);
-            state.SetLabel(std::string(screen.name) + (screen.level >= 0 ? " " + std::to_string(screen.level) : "") +
-                           " (" + info.name + ")");
+            state.SetLabel(std::string(screen.name) +
+                           (screen.level >= 0 ? " " + std::to_string(screen.level) : "") + " (" + info.name +
+                           ")");
         } else {
             state.SkipWithError("screen not available");
         }
@@ -103,6 +108,71 @@ void BM_DrawFrameWindow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawFrameWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A tour of every screen through one renderer, as the desktop window draws them, at 1280 x 768. Reports the
+// decoded pictures the cache holds at most and at the end, and what a cache that never lets go would hold
+// (every picture drawn on the tour).
+void BM_PictureCacheTour(benchmark::State& state) {
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(BW_DEFAULT_ASSET_DIR)) {
+        if (entry.path().extension() == ".png") pictures.push_back(entry.path().filename().string());
+    }
+    const double mib = 1024.0 * 1024.0;
+    for (auto _ : state) {
+        GameHostOptions options;
+        options.assets = BW_DEFAULT_ASSET_DIR;
+        options.windowWidth = 1280;
+        GameHost host(options);
+        engine::OffscreenCanvas canvas(1280, 768, engine::Director::getInstance()->assets());
+        if (!canvas.isValid()) {
+            state.SkipWithError("no software renderer");
+            return;
+        }
+        const engine::SdlRenderer& cache = canvas.renderer();
+        std::size_t peak = 0;
+        std::set<std::string> ever;
+        auto play = [&](double seconds) {
+            const int frames = static_cast<int>(seconds * 60);
+            for (int i = 0; i < frames; ++i) {
+                host.frames(1);
+                // every third frame is drawn: a window catching up draws only some too
+                if (i % 3 != 0) continue;
+                canvas.drawScene();
+                peak = std::max(peak, cache.pictureBytesHeld());
+                for (const std::string& p : pictures) {
+                    if (cache.holdsPicture(p)) ever.insert(p);
+                }
+            }
+        };
+        play(2.5);  // splash, then the main screen
+        for (int level : {0, 1, 2, 3, 4, 7, 16, 49}) {
+            host.gotoScreen("levels");
+            play(0.5);
+            host.gotoScreen("loading", level);
+            play(2.2);
+            play(3.0);
+            if (auto* area = host.find("backButton")) {
+                const engine::Vec2 at = host.centreOf(area);
+                host.tap(at.x, at.y);
+                play(0.5);
+            }
+            host.gotoScreen("complete", level);
+            play(2.0);
+        }
+        host.gotoScreen("main");
+        play(1.0);
+        std::size_t everBytes = 0;
+        for (const std::string& p : ever) {
+            const engine::Size size = engine::Director::getInstance()->assets().pictureSize(p);
+            everBytes += static_cast<std::size_t>(size.width * size.height * 4);
+        }
+        state.counters["peak_MiB"] = static_cast<double>(peak) / mib;
+        state.counters["end_MiB"] = static_cast<double>(cache.pictureBytesHeld()) / mib;
+        state.counters["never_letting_go_MiB"] = static_cast<double>(everBytes) / mib;
+    }
+}
+
+BENCHMARK(BM_PictureCacheTour)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

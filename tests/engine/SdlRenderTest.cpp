@@ -613,4 +613,55 @@ TEST_F(SdlRenderTest, FrameToPngWritesTheFrameAtTheAskedSize) {
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/no such folder"));
 }
 
+// One renderer for many frames, as a window has: the picture cache follows the scene shown.
+TEST_F(SdlRenderTest, PictureCacheKeepsWhatTheSceneShownUsesAndLetsTheRestGo) {
+    OffscreenCanvas canvas(kW, kH, *m_assets);
+    ASSERT_TRUE(canvas.isValid());
+    Director* d = Director::getInstance();
+    auto frame = [&] {
+        d->mainLoop(1.f / 60.f, nullptr);
+        canvas.drawScene();
+    };
+    Sprite* parked = addSprite(m_scene, "ring.png", {10, 10});
+    addSprite(m_scene, "quad.png", {20, 30});
+    addSprite(m_scene, "white.png", {40, 30});
+    frame();
+    const SdlRenderer& cache = canvas.renderer();
+    EXPECT_EQ(cache.picturesHeld(), 3u);
+    EXPECT_EQ(cache.pictureBytesHeld(), (8u * 8 + 8 * 8 + 4 * 4) * 4);
+    // within one scene a picture no longer drawn stays: showing it again costs nothing
+    parked->setVisible(false);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_TRUE(cache.holdsPicture("ring.png"));
+
+    // the next scene shares one picture with this one and has one of its own
+    auto next = Scene::create();
+    Scene* nextScene = next.get();
+    addSprite(nextScene, "white.png", {10, 10});
+    addSprite(nextScene, "blue.png", {30, 10});
+    d->replaceScene(std::move(next));
+    frame();
+    EXPECT_EQ(cache.picturesHeld(), 2u);
+    EXPECT_TRUE(cache.holdsPicture("white.png"));
+    EXPECT_TRUE(cache.holdsPicture("blue.png"));
+    EXPECT_FALSE(cache.holdsPicture("quad.png"));
+    EXPECT_FALSE(cache.holdsPicture("ring.png"));
+    EXPECT_EQ(cache.pictureBytesHeld(), (4u * 4 + 4 * 4) * 4);
+
+    // a fade shows the outgoing scene first: it is kept while it shows, and goes after the fade
+    auto third = Scene::create();
+    addSprite(third.get(), "quad.png", {20, 20});
+    d->replaceScene(TransitionFade::create(0.5f, std::move(third)));
+    frame();
+    EXPECT_TRUE(d->isInTransition());
+    EXPECT_TRUE(cache.holdsPicture("blue.png"));
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_FALSE(d->isInTransition());
+    EXPECT_TRUE(cache.holdsPicture("quad.png"));
+    EXPECT_FALSE(cache.holdsPicture("blue.png"));
+    EXPECT_EQ(cache.picturesHeld(), 1u);
+    // and a picture let go comes back when drawn again
+    EXPECT_TRUE(near(canvas.pixel(17, kH - 23), kRed, 2));
+}
+
 }  // namespace

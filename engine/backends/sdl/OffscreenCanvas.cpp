@@ -23,12 +23,12 @@ OffscreenCanvas::~OffscreenCanvas() {
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
-void OffscreenCanvas::begin(Size designSize) {
+void OffscreenCanvas::begin(Size designSize, const void* shown) {
     if (!m_renderer) return;
     SDL_RenderSetClipRect(m_target, nullptr);
     SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
     SDL_RenderClear(m_target);
-    m_renderer->beginFrame(designSize);
+    m_renderer->beginFrame(designSize, shown);
 }
 
 void OffscreenCanvas::end() {
@@ -40,7 +40,7 @@ void OffscreenCanvas::end() {
 void OffscreenCanvas::drawScene() {
     if (!m_renderer) return;
     Director* director = Director::getInstance();
-    begin(director->getWinSize());
+    begin(director->getWinSize(), director->getRunningScene());
     director->drawScene(*m_renderer);
     end();
 }

@@ -26,8 +26,9 @@ public:
 
     /// Clears to opaque black and draws the director's current frame (no time passes).
     void drawScene();
-    /// Clears to opaque black; then draw through renderer() between begin and end.
-    void begin(Size designSize);
+    /// Clears to opaque black; then draw through renderer() between begin and end (`shown`
+    /// as SdlRenderer::beginFrame takes it).
+    void begin(Size designSize, const void* shown = nullptr);
     void end();
     SdlRenderer& renderer() { return *m_renderer; }
 

@@ -90,8 +90,12 @@ SdlRenderer::~SdlRenderer() {
     if (m_ttfStarted) TTF_Quit();
 }
 
-void SdlRenderer::beginFrame(Size designSize) {
+void SdlRenderer::beginFrame(Size designSize, const void* shown) {
     ++m_frame;
+    if (shown != m_shown) {
+        m_shown = shown;
+        m_sceneChanged = true;
+    }
     SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
     const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
     m_designHeight = designSize.height > 0.f ? designSize.height : 1.f;
@@ -116,6 +120,34 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    if (!m_sceneChanged) return;
+    m_sceneChanged = false;
+    // what the scene now shown has not drawn belongs to the one before
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (it->second.lastUsed != m_frame) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t SdlRenderer::picturesHeld() const {
+    std::size_t n = 0;
+    for (const auto& entry : m_pictures) n += entry.second.texture ? 1 : 0;
+    return n;
+}
+
+std::size_t SdlRenderer::pictureBytesHeld() const {
+    std::size_t bytes = 0;
+    for (const auto& entry : m_pictures) bytes += entry.second.bytes;
+    return bytes;
+}
+
+bool SdlRenderer::holdsPicture(const std::string& file) const {
+    const auto found = m_pictures.find(file);
+    return found != m_pictures.end() && found->second.texture;
 }
 
 SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
@@ -124,12 +156,17 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
 
 SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     auto found = m_pictures.find(file);
-    if (found != m_pictures.end()) return found->second;
+    if (found != m_pictures.end()) {
+        found->second.lastUsed = m_frame;
+        return found->second;
+    }
     Picture loaded;
+    loaded.lastUsed = m_frame;
     if (!file.empty()) {
         if (SDL_Surface* surface = IMG_Load(m_assets.path(file).c_str())) {
             loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
             loaded.opaque = isOpaque(surface);
+            if (loaded.texture) loaded.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
             SDL_FreeSurface(surface);
         }
     }

@@ -22,8 +22,11 @@ namespace engine {
 /// (designH − y)·outH/designH.
 ///
 /// Pictures are loaded once per file name and shared; a picture that cannot be loaded draws
-/// nothing. Labels are rendered white with SDL2_ttf and tinted at draw time; their textures
-/// are cached per label and rebuilt only when its revision changes. Non-copyable.
+/// nothing. The picture cache keeps what the scene on screen uses: when the scene shown
+/// changes (a new running scene, a transition starting or ending), every picture that the first
+/// frame of the new one does not draw is let go after that frame, and comes back when drawn
+/// again. Labels are rendered white with SDL2_ttf and tinted at draw time; their textures are
+/// cached per label and rebuilt only when its revision changes. Non-copyable.
 class SdlRenderer : public Renderer {
 public:
     /// `target` and `assets` are not owned and must outlive the renderer.
@@ -33,9 +36,11 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     /// Starts a frame: reads the output's pixel size; `designSize` is the window size in
-    /// design points (Director::getWinSize()). Does not clear.
-    void beginFrame(Size designSize);
-    /// Ends a frame: drops any clip left and label textures unused for a few frames.
+    /// design points (Director::getWinSize()); `shown` tells which scene the frame shows
+    /// (Director::getRunningScene(); only compared, never reached through). Does not clear.
+    void beginFrame(Size designSize, const void* shown = nullptr);
+    /// Ends a frame: drops any clip left, label textures unused for a few frames and, in the
+    /// first frame of another scene, the pictures that frame did not draw.
     void endFrame();
 
     void drawPicture(const std::string& picture, Size size, const AffineTransform& world, Color3 color,
@@ -49,6 +54,10 @@ public:
 
     /// Label textures rendered since construction (each text, size or font change is one).
     unsigned long long labelRenders() const { return m_labelRenders; }
+    /// Pictures held now, and their decoded size in bytes (four per pixel).
+    std::size_t picturesHeld() const;
+    std::size_t pictureBytesHeld() const;
+    bool holdsPicture(const std::string& file) const;
     SDL_Renderer* target() const { return m_target; }
 
 private:
@@ -65,8 +74,11 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // no pixel lets anything through
+        std::size_t bytes = 0;
+        unsigned long long lastUsed = 0;  // frame number
     };
 
+    /// The picture, loaded on first use; marks it used by this frame.
     Picture picture(const std::string& file);
     SDL_Texture* softDot();
     TTF_Font* font(const std::string& file, int pixelSize);
@@ -93,6 +105,8 @@ private:
     unsigned long long m_labelRenders = 0;
 
     std::unordered_map<std::string, Picture> m_pictures;
+    const void* m_shown = nullptr;
+    bool m_sceneChanged = false;
     SDL_Texture* m_dot = nullptr;
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::unordered_map<const Label*, LabelEntry> m_labels;

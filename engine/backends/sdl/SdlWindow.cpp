@@ -201,7 +201,7 @@ void SdlWindow::drawFrame(float dt, bool draw, const Hooks& hooks) {
     SDL_RenderSetClipRect(m_target, nullptr);
     SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
     SDL_RenderClear(m_target);
-    m_renderer->beginFrame(director->getWinSize());
+    m_renderer->beginFrame(director->getWinSize(), director->getRunningScene());
     if (director->isAnimating()) {
         director->mainLoop(dt, m_renderer.get());
     } else {
