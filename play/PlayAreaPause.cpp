@@ -40,6 +40,15 @@ void PlayArea::PausePopup() {
 
     pausePanel = addChild(
         placedSprite("level_complete_pop.png", designPos(512, 420), unitX(), unitY(), "pausePanel"), 180);
+    // the title on the panel's ribbon, 27 pixels below its top edge; the panel is at full
+    // scale, so the title takes Scale_XY across to come out as the other labels do
+    auto title = Label::createWithTTF("PAUSED", "arial.ttf", 44);
+    const Size panel = pausePanel->getContentSize();
+    title->setPosition(panel.width / 2.f, panel.height - 27.f);
+    title->setScale(Scale_XY, 1.f);
+    title->setColor(Color3{0, 102, 204});
+    title->setName("pauseTitle");
+    pausePanel->addChild(std::move(title));
 
     auto menu = Menu::create();
     menu->setPosition(0.f, 0.f);

@@ -44,6 +44,17 @@ TEST_F(PauseTest, MenuHasItsElementsInOrderAndFreezesTheLevel) {
         EXPECT_FLOAT_EQ(row.item->getScaleX(), 1.f);
     }
     EXPECT_TRUE(playedEffect("Button Tap.wav"));
+
+    // the panel's ribbon carries the title, centred, within the ribbon's band at the top
+    auto* title = dynamic_cast<engine::Label*>(area->pausePanel->findByName("pauseTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "PAUSED");
+    const engine::Rect panel = host().worldBox(area->pausePanel);
+    const engine::Rect box = host().worldBox(title);
+    EXPECT_NEAR(box.getMidX(), panel.getMidX(), 0.5f);
+    EXPECT_LE(box.getMaxY(), panel.getMaxY());
+    EXPECT_GE(box.getMinY(), panel.getMaxY() - 60.f);
+    EXPECT_LT(box.size.width, panel.size.width / 2.f);
 }
 
 struct StrayTouch {
