@@ -40,6 +40,22 @@ def main():
         check(abs(location[0] - 60.64) < 0.01 and abs(location[1] - 253.57) < 0.01,
               "the touch reaches the layer in design points: %r" % location)
 
+        # round buttons are round on the 5:3 screen: boxes as wide as tall, within 5 %
+        def round_boxes(names):
+            for name in names:
+                x, y, w, h = sim.cmd("node " + name)["box"]
+                check(abs(w / h - 1) <= 0.05, "%s is %.1f x %.1f window points" % (name, w, h))
+        sim.cmd("goto levels")
+        round_boxes(["backButton", "levelButtons.0", "levelButtons.9", "previousArrow", "nextArrow"])
+        sim.cmd("goto play 0")
+        round_boxes(["backButton", "hudButtons.8", "hudButtons.0", "lockButtons.1", "videoButton"])
+        sim.cmd("goto main")
+        sim.cmd("wait 0.2")
+        round_boxes(["musicSwitch", "playButton", "rateUsButton", "closeButton"])
+        sim.cmd("goto complete 0")
+        sim.cmd("wait 4")  # the buttons have popped in
+        round_boxes(["buttons.0", "buttons.1", "buttons.2"])
+
         shot = os.path.join(data, "wide.png")
         check(sim.cmd("shot " + shot).get("ok") is True, "shot in the wide window")
         check(png_size(shot) == WIDE, "the shot has the window's size: %r" % (png_size(shot),))

@@ -17,7 +17,7 @@ struct AssetRow {
     int first, last;
     Kind kind;
     int width = 0, height = 0;                  // pictures, in pixels
-    double stretch = 1;                         // pictures shown narrower than drawn (kUnitStretch)
+    double shown = kShownUnit;                  // pictures: how much wider than its pixels it shows (kShown*)
     void (*draw)(Canvas&, int) = nullptr;       // pictures
     void (*sizeOf)(int, int&, int&) = nullptr;  // pictures whose size follows the index
     Samples (*synth)(int) = nullptr;            // sounds

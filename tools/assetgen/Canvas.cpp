@@ -32,15 +32,15 @@ Rgb hex(std::uint32_t rgb, double alpha) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
 }
 
-Canvas::Canvas(int width, int height, double stretch)
+Canvas::Canvas(int width, int height, double shown)
     : m_width(width),
       m_height(height),
-      m_stretch(stretch),
+      m_shown(shown > 0 ? shown : 1.0),
       m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       m_cr(cairo_create(m_surface)) {
     cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-    cairo_scale(m_cr, stretch, 1);
+    cairo_scale(m_cr, 1 / m_shown, 1);
 }
 
 Canvas::~Canvas() {

@@ -26,33 +26,43 @@ struct Pt {
     double x = 0, y = 0;
 };
 
-/// Sprites drawn at unit scale are shown 0.8 as wide as their pictures; the main and
-/// level-complete screens squeeze theirs to 0.78. Pictures made for them are drawn this much
-/// wider, so that they look round on screen.
-constexpr double kUnitStretch = 1.25;
-constexpr double kSqueezeStretch = 1 / 0.78;
+/// The game is drawn for 5:3 screens, where exact fit stretches its 1024 × 768 design 1.25
+/// times across. How many times wider than its pixels a picture shows there, by its scale:
+constexpr double kScreenStretch = 1280.0 / 1024.0;
+/// unit scale (0.8 across) undoes the stretch: as drawn
+constexpr double kShownUnit = 0.8 * kScreenStretch;
+/// full scale: backgrounds, panels, particles and the few full-scale buttons
+constexpr double kShownFull = kScreenStretch;
+/// the squeezed layers of the main and level-complete screens (0.78 across, uniform scale)
+constexpr double kShownSqueezed = 0.78 * kScreenStretch;
+/// the backgrounds of the squeezed layers, widened 1.285 times inside them
+constexpr double kShownSqueezedBackground = 0.78 * 1.285 * kScreenStretch;
 
-/// A transparent ARGB32 picture; origin top-left, y down. With a stretch s the drawing units
-/// are s pixels wide: width() is the picture's width on screen, pixelWidth() its width in pixels.
+/// A transparent ARGB32 picture; origin top-left, y down. A picture that shows `shown` times
+/// wider than its pixels is drawn squeezed by as much: its drawing units are 1/shown pixels
+/// wide, so that what is drawn round is round on screen. width() is the width in drawing units
+/// (as seen on screen), pixelWidth() in pixels; fromPixels() turns a pixel column into units.
 class Canvas {
 public:
-    Canvas(int width, int height, double stretch = 1.0);
+    Canvas(int width, int height, double shown = 1.0);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     cairo_t* cr() const { return m_cr; }
     cairo_surface_t* surface() const { return m_surface; }
-    double width() const { return m_width / m_stretch; }
+    double width() const { return m_width * m_shown; }
     double height() const { return m_height; }
     int pixelWidth() const { return m_width; }
-    double stretch() const { return m_stretch; }
+    double shown() const { return m_shown; }
+    /// The drawing x of pixel column `x` (for layouts fixed in pixels or design points).
+    double fromPixels(double x) const { return x * m_shown; }
     /// Writes the picture as PNG; false when it cannot be written.
     bool savePng(const std::string& path);
 
 private:
     int m_width, m_height;
-    double m_stretch;
+    double m_shown;
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
 };

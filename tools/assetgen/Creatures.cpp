@@ -394,6 +394,11 @@ const Bounds& smallFishBounds(int kind) {
     return bounds[static_cast<size_t>(kind)];
 }
 
+// The fish pictures are the hook's catch rectangles, so their sizes stay as the game was
+// balanced on: 1.25 times as wide as the fish's envelope. Drawn to scale in the middle of its
+// picture, the fish shows true to shape on a 5:3 screen.
+constexpr double kCatchWidth = 1.25;
+
 // Every small fish as large as fits its envelope in design units: slim ones are long, round
 // ones tall, all of about the same weight on screen; the tall-finned ones get more height.
 constexpr double kSmallFishEnvelope[kSmallFishKinds][2] = {{80, 50}, {80, 50}, {82, 50}, {76, 54},
@@ -414,7 +419,7 @@ void smallFishSize(int kind, int& width, int& height) {
     const int k = std::clamp(kind, 0, kSmallFishKinds - 1);
     const Bounds& b = smallFishBounds(k);
     const double s = envelopeScale(b, kSmallFishEnvelope[k][0], kSmallFishEnvelope[k][1]);
-    width = static_cast<int>(std::ceil(((b.x1 - b.x0) * s + 2) * kUnitStretch));
+    width = static_cast<int>(std::ceil(((b.x1 - b.x0) * s + 2) * kCatchWidth));
     height = static_cast<int>(std::ceil((b.y1 - b.y0) * s + 2));
 }
 
@@ -714,7 +719,7 @@ void drawBigFish(cairo_t* cr, int kind, int frame, double x, double y, double w,
 void bigFishSize(int kind, int& width, int& height) {
     const Bounds& b = bigFishBounds(std::clamp(kind, 1, kBigFishKinds));
     const double s = envelopeScale(b, kBigFishW, kBigFishH);
-    width = static_cast<int>(std::ceil(((b.x1 - b.x0) * s + 2) * kUnitStretch));
+    width = static_cast<int>(std::ceil(((b.x1 - b.x0) * s + 2) * kCatchWidth));
     height = static_cast<int>(std::ceil((b.y1 - b.y0) * s + 2));
 }
 
@@ -853,37 +858,70 @@ void pictureJunk(Canvas& c, int kind) {
 }
 
 void drawBombShape(cairo_t* cr, double cx, double cy, double r) {
-    const Rgb line = hex(0x0b0b14);
+    const Rgb line = hex(0x0b0b14), iron = hex(0x2b2d42);
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, r / 22, r / 22);
-    cairo_move_to(cr, 12, -16);
-    cairo_curve_to(cr, 18, -26, 24, -24, 26, -30);
-    strokePath(cr, hex(0x8d6e63), 3);
+    // the brass-rimmed neck, tilted up and right, and the fuse curling out of it
     cairo_save(cr);
     cairo_rotate(cr, rad(40));
-    cairo_rectangle(cr, -6, -27, 12, 9);
-    flat(cr, hex(0x4b4b5a), 2);
+    roundRectPath(cr, -7, -29, 14, 10, 2.5);
+    flatGradient(cr, hex(0x8d8f9e), hex(0x4b4b5a), -29, -19, 2, line);
+    cairo_rectangle(cr, -8, -31, 16, 4);
+    flat(cr, hex(0xc9a227), 1.5);
     cairo_restore(cr);
+    cairo_move_to(cr, 17, -21);
+    cairo_curve_to(cr, 22, -31, 31, -27, 30, -36);
+    strokePath(cr, hex(0x3e2a1b), 4.6);
+    cairo_move_to(cr, 17, -21);
+    cairo_curve_to(cr, 22, -31, 31, -27, 30, -36);
+    strokePath(cr, hex(0xc8a46e), 2.6);
+    // the iron ball: dark, with a rim light and a bright highlight
     ellipsePath(cr, 0, 0, 22, 22);
-    fillOutline(cr, hex(0x2b2d42), 3, line);
-    gloss(cr, -5, -10, 12, 7, 0.45);
-    glow(cr, 26, -30, 9, hex(0xffd166, 0.9));
-    starPath(cr, 26, -30, 6, 2.5, 5, 10);
-    fillPath(cr, hex(0xfff3b0));
+    cairo_pattern_t* ball = cairo_pattern_create_radial(-7, -8, 2, 0, 0, 23);
+    cairo_pattern_add_color_stop_rgba(ball, 0, 0.42, 0.44, 0.55, 1);
+    cairo_pattern_add_color_stop_rgba(ball, 0.55, iron.r, iron.g, iron.b, 1);
+    cairo_pattern_add_color_stop_rgba(ball, 1, 0.06, 0.06, 0.1, 1);
+    cairo_set_source(cr, ball);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ball);
+    setColor(cr, line);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 18, rad(20), rad(110));
+    strokePath(cr, hex(0x8ea0c8, 0.45), 2.2);
+    gloss(cr, -6, -10, 10, 6, 0.55);
+    ellipsePath(cr, -9, -11, 3.2, 2.4);
+    fillPath(cr, hex(0xffffff, 0.85));
+    // the spark at the fuse's end: a hot glow, a white-gold star and flying sparks
+    const double sx = 30, sy = -36;
+    glow(cr, sx, sy, 13, hex(0xff9f1c, 0.85));
+    glow(cr, sx, sy, 7, hex(0xfff3b0, 1.0));
+    starPath(cr, sx, sy, 9, 3, 6, 15);
+    fillOutline(cr, hex(0xfff8d6), 1.1, hex(0xff8c00));
+    starPath(cr, sx, sy, 5, 2, 4, 45);
+    fillPath(cr, hex(0xffffff));
+    const double bits[5][3] = {{-9, -6, 1.6}, {8, -8, 1.4}, {10, 5, 1.3}, {-6, 9, 1.2}, {0, -12, 1.5}};
+    for (const auto& b : bits) {
+        ellipsePath(cr, sx + b[0], sy + b[1], b[2], b[2]);
+        fillPath(cr, hex(0xffd166));
+    }
     cairo_restore(cr);
 }
 
 void pictureBomb(Canvas& c, int) {
-    drawBombShape(c.cr(), c.width() * 0.44, c.height() * 0.58, c.width() * 0.34);
+    // the ball sits low and left: the fuse and its spark reach the top right corner
+    const double r = std::min(c.width(), c.height()) * 0.28;
+    drawBombShape(c.cr(), c.width() * 0.4, c.height() * 0.65, r);
 }
 
 void pictureBubble(Canvas& c, int) {
     cairo_t* cr = c.cr();
-    const double r = c.width() / 2.0 - 1;
-    ellipsePath(cr, c.width() / 2.0, c.height() / 2.0, r, r);
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = std::min(c.width(), c.height()) / 2.0 - 1;
+    ellipsePath(cr, cx, cy, r, r);
     fillOutline(cr, hex(0xbfe9ff, 0.35), 1.3, hex(0xffffff, 0.85));
-    ellipsePath(cr, c.width() * 0.36, c.height() * 0.34, r * 0.28, r * 0.2);
+    ellipsePath(cr, cx - r * 0.3, cy - r * 0.34, r * 0.28, r * 0.2);
     fillPath(cr, hex(0xffffff, 0.9));
 }
 
@@ -1225,24 +1263,27 @@ void pictureRope(Canvas& c, int) {
 
 void pictureThrownNet(Canvas& c, int) {
     cairo_t* cr = c.cr();
-    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = c.width() / 2.0 - 9;
+    // the round net spread in flight, seen from the shore at a slant: wider than tall, as wide
+    // as the box that sweeps up the fish
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, rx = c.width() / 2.0 - 9,
+                 ry = c.height() / 2.0 - 9;
     const Rgb rope = hex(0xf5e6c4), line = hex(0x6b4f2a);
-    ellipsePath(cr, cx, cy, r, r);
+    ellipsePath(cr, cx, cy, rx, ry);
     fillPath(cr, hex(0xf5e6c4, 0.14));
     // mesh: spokes and rings
     for (int i = 0; i < 16; ++i) {
         const double a = i * kPi / 8;
         cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+        cairo_line_to(cr, cx + std::cos(a) * rx, cy + std::sin(a) * ry);
     }
     for (double f : {0.25, 0.5, 0.75}) {
         cairo_new_sub_path(cr);
         for (int i = 0; i <= 16; ++i) {
-            const double a = i * kPi / 8, rr = r * f * (i % 2 ? 0.94 : 1.0);
+            const double a = i * kPi / 8, k = f * (i % 2 ? 0.94 : 1.0);
             if (i == 0) {
-                cairo_move_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+                cairo_move_to(cr, cx + std::cos(a) * rx * k, cy + std::sin(a) * ry * k);
             } else {
-                cairo_line_to(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+                cairo_line_to(cr, cx + std::cos(a) * rx * k, cy + std::sin(a) * ry * k);
             }
         }
     }
@@ -1252,14 +1293,14 @@ void pictureThrownNet(Canvas& c, int) {
     setColor(cr, rope);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    ellipsePath(cr, cx, cy, r, r);
+    ellipsePath(cr, cx, cy, rx, ry);
     strokePath(cr, line, 5);
-    ellipsePath(cr, cx, cy, r, r);
+    ellipsePath(cr, cx, cy, rx, ry);
     strokePath(cr, rope, 2.5);
     // lead weights round the rim and the hand ring in the middle
     for (int i = 0; i < 12; ++i) {
         const double a = i * kPi / 6 + 0.2;
-        ellipsePath(cr, cx + std::cos(a) * r, cy + std::sin(a) * r, 5, 5);
+        ellipsePath(cr, cx + std::cos(a) * rx, cy + std::sin(a) * ry, 5, 5);
         fillOutline(cr, hex(0x6c757d), 2, hex(0x212529));
     }
     ellipsePath(cr, cx, cy, 7, 7);

@@ -89,6 +89,22 @@ void iconReplay(cairo_t* cr, double cx, double cy, double s, const Rgb& outline)
     whiteShape(cr, outline, s * 0.12);
 }
 
+void iconBack(cairo_t* cr, double cx, double cy, double s, const Rgb& outline) {
+    // a thick band from the lower right, up and round the top to the left, ending in a head
+    const double r = s * 0.52, wdt = s * 0.34, ox = cx + s * 0.12, oy = cy + s * 0.05;
+    cairo_new_path(cr);
+    cairo_arc_negative(cr, ox, oy, r + wdt / 2, kPi * 0.5, -kPi * 0.5);
+    cairo_line_to(cr, cx - s * 0.28, oy - r - wdt / 2);
+    cairo_line_to(cr, cx - s * 0.28, oy - r + wdt / 2);
+    cairo_arc(cr, ox, oy, r - wdt / 2, -kPi * 0.5, kPi * 0.5);
+    cairo_close_path(cr);
+    whiteShape(cr, outline, s * 0.12);
+    const double tipY = oy - r;
+    polygonPath(cr,
+                {{cx - s * 0.95, tipY}, {cx - s * 0.25, tipY - s * 0.52}, {cx - s * 0.25, tipY + s * 0.52}});
+    whiteShape(cr, outline, s * 0.12);
+}
+
 void iconArrow(cairo_t* cr, double cx, double cy, double s, int dir, const Rgb& outline) {
     const double d = dir >= 0 ? 1 : -1;
     polygonPath(cr, {{cx - d * s * 0.75, cy - s * 0.28},

@@ -17,6 +17,8 @@ void iconPause(cairo_t* cr, double cx, double cy, double s, const Rgb& outline);
 void iconPlay(cairo_t* cr, double cx, double cy, double s, const Rgb& outline);
 void iconHome(cairo_t* cr, double cx, double cy, double s, const Rgb& outline);
 void iconReplay(cairo_t* cr, double cx, double cy, double s, const Rgb& outline);
+/// The way back: an arrow curling round to point left.
+void iconBack(cairo_t* cr, double cx, double cy, double s, const Rgb& outline);
 /// dir +1 points right, -1 left.
 void iconArrow(cairo_t* cr, double cx, double cy, double s, int dir, const Rgb& outline);
 void iconMusic(cairo_t* cr, double cx, double cy, double s, bool off, const Rgb& outline);

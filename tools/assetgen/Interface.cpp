@@ -35,6 +35,11 @@ TextStyle plainText(double size, const Rgb& fill) {
     return s;
 }
 
+/// Drawing units across `d` design units of a picture shown at unit scale (0.8 of its pixels).
+double unitDesignX(const Canvas& c, double d) {
+    return c.fromPixels(d / 0.8);
+}
+
 /// A cream plate with an orange rim, used behind the head-up display numbers.
 void plate(cairo_t* cr, double w, double h) {
     shadow(cr, w / 2, h / 2 + 3, w * 0.5, h * 0.55, 0.25);
@@ -133,16 +138,19 @@ void drawLogo(cairo_t* cr, double cx, double cy, double width, bool leapingFish)
 }
 
 void pictureBackButton(Canvas& c, int) {
+    // one picture for the play area (it stops the level and asks whether to go on) and for
+    // level selection (back to the main screen): the way back, not a pause sign
     cairo_t* cr = c.cr();
     const double cx = c.width() / 2.0, cy = c.height() / 2.0 - 2,
                  r = std::min(c.width(), c.height()) / 2.0 - 5;
     roundButton(cr, cx, cy, r, hex(0x1e88e5));
-    iconPause(cr, cx, cy, r * 0.55, kNavy);
+    iconBack(cr, cx, cy, r * 0.6, kNavy);
 }
 
 void hudButtonSize(int index, int& width, int& height) {
-    static const int sizes[9][2] = {{100, 80}, {100, 80}, {100, 80}, {100, 80}, {100, 96},
-                                    {160, 50}, {190, 50}, {160, 52}, {100, 80}};
+    // the round buttons are as wide as tall on screen; the plates fit their numbers
+    static const int sizes[9][2] = {{80, 80},  {80, 80},  {80, 80},  {80, 80}, {80, 96},
+                                    {160, 50}, {190, 50}, {160, 52}, {80, 80}};
     const int i = std::clamp(index, 0, 8);
     width = sizes[i][0];
     height = sizes[i][1];
@@ -167,7 +175,7 @@ void pictureHudButton(Canvas& c, int index) {
             roundRectPath(cr, 4, 2, w - 8, h - 6, 22);
             flatGradient(cr, hex(0xff8a65), hex(0xe53935), 2, h - 4, 3, hex(0x7f1d1d));
             gloss(cr, w / 2, 16, w * 0.36, 12, 0.4);
-            drawBombShape(cr, w / 2 - 2, 36, 20);
+            drawBombShape(cr, w / 2 - 4, 40, 18);
             roundRectPath(cr, 11, h - 35, w - 22, 29, 12);
             fillOutline(cr, hex(0xffffff), 2.5, hex(0x7f1d1d));
             break;
@@ -225,9 +233,9 @@ void pictureTargetFrame(Canvas& c, int) {
     flatGradient(cr, hex(0x2c5282), hex(0x13294b), 3, h - 5, 3.5, hex(0xffc43d));
     ellipsePath(cr, w / 2, h / 2 - 2, 44, 38);
     flatGradient(cr, hex(0xe3f6ff), hex(0x9fdcff), h / 2 - 40, h / 2 + 36, 2.5, hex(0x0b2545));
-    // the corner where the engine writes the count still wanted: 39.6 right of and 30 below
-    // the frame's centre
-    ellipsePath(cr, w / 2 + 39.6, h / 2 + 30, 21, 23);
+    // the corner where the engine writes the count still wanted: 39.6 design units right of
+    // and 30 below the frame's centre
+    ellipsePath(cr, w / 2 + unitDesignX(c, 39.6), h / 2 + 30, 21, 23);
     fillOutline(cr, hex(0x0b2545), 3, hex(0xffc43d));
 }
 
@@ -419,8 +427,8 @@ void picturePowerUpPanel(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
     // the pointer aims up at the lock it explains, 80 design units right of the panel centre
-    speechBubble(cr, 8, 24, w - 16, h - 32, w / 2 + 80, 2, w / 2 + 80, 30, 18, false, hex(0xfff6e0),
-                 hex(0x2a9d8f));
+    const double tipX = w / 2 + unitDesignX(c, 80);
+    speechBubble(cr, 8, 24, w - 16, h - 32, tipX, 2, tipX, 30, 18, false, hex(0xfff6e0), hex(0x2a9d8f));
 }
 
 void picturePowerUp(Canvas& c, int index) {
@@ -431,7 +439,7 @@ void picturePowerUp(Canvas& c, int index) {
     TextStyle head = label(32, hex(0xfff36b), hex(0x8a4b00), 6);
     head.fillBottom = hex(0xff9800);
     head.maxWidth = w - 10;
-    // the OK button covers the lower right corner (from 128 across and 190 down)
+    // the OK button covers the lower right corner (from 160 across and 190 down)
     if (firstTime) {
         text(cr, "New power-up!", w / 2, 22, head);
         TextStyle name = label(24, hex(0xffffff), p.color.darker(0.5), 5);
@@ -469,8 +477,9 @@ void pictureVerdict(Canvas& c, int index) {
     } else {
         TextStyle s = label(54, hex(0xffcdd2), hex(0x7f1d1d), 9);
         s.fillBottom = hex(0xe53935);
-        text(cr, "Level failed", w / 2, h * 0.36, s);
-        text(cr, "Try again", w / 2, h * 0.8, label(30, hex(0xffffff), hex(0x7f1d1d), 6));
+        // the buttons rise to just below this picture: "Try again" keeps above them
+        text(cr, "Level failed", w / 2, h * 0.33, s);
+        text(cr, "Try again", w / 2, h * 0.72, label(28, hex(0xffffff), hex(0x7f1d1d), 6));
     }
 }
 
@@ -545,10 +554,10 @@ void pictureGameIcon(Canvas& c, int game) {
 
 void pictureFullAd(Canvas& c, int) {
     cairo_t* cr = c.cr();
-    const double w = c.width(), h = c.height();
-    // the squeezed level-complete layer shows this picture's columns 16 to 1038 and its
-    // download button below the middle, so the content keeps to that window
-    const double cx = w / 2;
+    const double h = c.height();
+    // the squeezed level-complete layer shows this picture's pixel columns 16 to 1038 and its
+    // download button below the middle, so the content keeps to that window, centred in it
+    const double cx = c.fromPixels((16 + 1038) / 2.0);
     Rng rng("MG_HC_FullAds_1");
     paintVertical(cr, 0, h,
                   {{0, hex(0x1565c0)}, {0.55, hex(0x4fc3f7)}, {0.55, hex(0x1e88e5)}, {1, hex(0x0d2c5e)}});
@@ -635,6 +644,20 @@ void pictureParticleStar(Canvas& c, int) {
     fillPath(cr, hex(0xffffff));
     starPath(cr, cx, cy, c.width() * 0.28, c.width() * 0.1, 4, 45);
     fillPath(cr, hex(0xffffff, 0.9));
+}
+
+void pictureParticleFire(Canvas& c, int) {
+    cairo_t* cr = c.cr();
+    // a puff of flame: hot white-gold core, orange lumps, a dark red rim fading out; the smoke
+    // particles darken it to grey as they age
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = std::min(c.width(), c.height()) / 2.0;
+    glow(cr, cx, cy, r * 0.98, hex(0xb3261e, 0.6));
+    for (int i = 0; i < 7; ++i) {
+        const double a = i * 2 * kPi / 7 + 0.4, d = r * (i % 2 ? 0.3 : 0.38);
+        glow(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, r * (i % 2 ? 0.42 : 0.5), hex(0xff7b00, 0.75));
+    }
+    glow(cr, cx, cy, r * 0.56, hex(0xffc43d, 0.95));
+    glow(cr, cx, cy, r * 0.3, hex(0xfffbe6, 1.0));
 }
 
 void pictureConfetti(Canvas& c, int) {

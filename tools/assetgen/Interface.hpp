@@ -42,5 +42,7 @@ void pictureAdClose(Canvas& c, int);
 void pictureAdDownload(Canvas& c, int);
 void pictureParticleStar(Canvas& c, int);
 void pictureConfetti(Canvas& c, int);
+/// The bomb's blast: one puff of flame that the smoke particles turn grey as they fade.
+void pictureParticleFire(Canvas& c, int);
 
 }  // namespace assetgen

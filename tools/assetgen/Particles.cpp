@@ -73,30 +73,32 @@ std::string particleStarBurst() {
 }
 
 std::string particleBombSmoke() {
+    // a fireball that bursts out, swells and rises as grey smoke: the puffs start in their
+    // picture's own flame colours and darken as they fade
     return plist(join(
         {
-            {"maxParticles", 80},
-            {"duration", 0.5},
-            {"particleLifespan", 1.0},
+            {"maxParticles", 90},
+            {"duration", 0.3},
+            {"particleLifespan", 0.8},
             {"particleLifespanVariance", 0.3},
             {"angle", 90.0},
             {"angleVariance", 180.0},
-            {"speed", 130.0},
-            {"speedVariance", 50.0},
+            {"speed", 170.0},
+            {"speedVariance", 70.0},
             {"gravityx", 0.0},
-            {"gravityy", 40.0},
-            {"sourcePositionVariancex", 20.0},
-            {"sourcePositionVariancey", 20.0},
-            {"startParticleSize", 56.0},
-            {"startParticleSizeVariance", 20.0},
-            {"finishParticleSize", 96.0},
+            {"gravityy", 50.0},
+            {"sourcePositionVariancex", 18.0},
+            {"sourcePositionVariancey", 18.0},
+            {"startParticleSize", 70.0},
+            {"startParticleSizeVariance", 24.0},
+            {"finishParticleSize", 130.0},
             {"rotationStart", 0.0},
-            {"rotationEnd", 90.0},
-            {"emissionRate", 160.0},
-            {"textureFileName", std::string("")},
+            {"rotationEnd", 120.0},
+            {"emissionRate", 300.0},
+            {"textureFileName", std::string("particle_fire.png")},
             {"blendAdditive", false},
         },
-        colors(1.0, 0.62, 0.2, 1.0, 0.45, 0.45, 0.47, 0.0)));
+        colors(1.0, 1.0, 1.0, 1.0, 0.32, 0.3, 0.3, 0.0)));
 }
 
 std::string particleConfetti() {

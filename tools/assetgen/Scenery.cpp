@@ -228,6 +228,8 @@ void seabed(cairo_t* cr, double w, double h, const Look& look, int setting, Rng&
 void pictureBackground(Canvas& c, int setting) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height(), sea = surfaceRow(h);
+    // things placed across the scene sit at these design columns; their shapes are drawn true
+    const auto X = [&c](double designX) { return c.fromPixels(designX); };
     const int s = std::clamp(setting, 1, 5);
     const Look& look = kLooks[s - 1];
     Rng rng("bg_" + std::to_string(s));
@@ -242,32 +244,32 @@ void pictureBackground(Canvas& c, int setting) {
             ellipsePath(cr, x, y, r, r);
             fillPath(cr, hex(0xffffff, rng.range(0.5, 1)));
         }
-        glow(cr, 830, 140, 90, hex(0xfff4c2, 0.35));
+        glow(cr, X(830), 140, 90, hex(0xfff4c2, 0.35));
         // a crescent: the moon's disc with a second disc cut out of it
         cairo_push_group(cr);
-        ellipsePath(cr, 830, 140, 38, 38);
+        ellipsePath(cr, X(830), 140, 38, 38);
         fillPath(cr, hex(0xfff4c2));
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        ellipsePath(cr, 850, 126, 33, 33);
+        ellipsePath(cr, X(830) + 20, 126, 33, 33);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);
     } else if (s == 2) {
-        glow(cr, 780, sea, 220, hex(0xffe08a, 0.6));
-        ellipsePath(cr, 780, sea, 70, 70);
+        glow(cr, X(780), sea, 220, hex(0xffe08a, 0.6));
+        ellipsePath(cr, X(780), sea, 70, 70);
         fillPath(cr, hex(0xffe9a8));
     } else {
-        const double sunX = s == 5 ? 250 : 600, sunY = s == 5 ? 150 : 165;
+        const double sunX = X(s == 5 ? 250 : 600), sunY = s == 5 ? 150 : 165;
         glow(cr, sunX, sunY, 110, hex(0xfff6b0, s == 5 ? 0.5 : 0.7));
         ellipsePath(cr, sunX, sunY, 40, 40);
         fillOutline(cr, hex(0xffe45c), 3, hex(0xffb300));
     }
     if (s != 3) {
         const Rgb cloudColor = s == 2 ? hex(0xffd0c0) : hex(0xffffff);
-        cloud(cr, 160, 150, 46, cloudColor);
-        cloud(cr, 420, 110, 34, cloudColor);
-        cloud(cr, 900, 200, 40, cloudColor);
+        cloud(cr, X(160), 150, 46, cloudColor);
+        cloud(cr, X(420), 110, 34, cloudColor);
+        cloud(cr, X(900), 200, 40, cloudColor);
     }
     if (s == 5) {
         mountains(cr, w, sea + 4, rng);
@@ -279,12 +281,12 @@ void pictureBackground(Canvas& c, int setting) {
     } else if (s == 4) {
         hills(cr, w, sea + 4, 10, 90, 1.0, look.hillFar);
         // a palm island on the horizon
-        ellipsePath(cr, 820, sea + 2, 150, 26);
+        ellipsePath(cr, X(820), sea + 2, 150, 26);
         flat(cr, hex(0xfff1c9), 2.5);
-        ellipsePath(cr, 820, sea - 6, 110, 18);
+        ellipsePath(cr, X(820), sea - 6, 110, 18);
         flat(cr, look.hillNear, 2.5);
-        palm(cr, 780, sea - 12, 120, false);
-        palm(cr, 860, sea - 10, 95, true);
+        palm(cr, X(820) - 40, sea - 12, 120, false);
+        palm(cr, X(820) + 40, sea - 10, 95, true);
     } else {
         hills(cr, w, sea + 4, 46, 120, 0.3 * s, look.hillFar);
         hills(cr, w, sea + 4, 24, 80, 1.7 + s, look.hillNear);
@@ -298,13 +300,14 @@ void pictureBackground(Canvas& c, int setting) {
         }
         if (s == 3) {
             // a cottage with a lit window
-            cairo_rectangle(cr, 180, sea - 34, 46, 34);
+            const double x0 = X(180);
+            cairo_rectangle(cr, x0, sea - 34, 46, 34);
             flat(cr, hex(0x3d4a6b), 2);
-            polygonPath(cr, {{172, sea - 32}, {203, sea - 58}, {234, sea - 32}});
+            polygonPath(cr, {{x0 - 8, sea - 32}, {x0 + 23, sea - 58}, {x0 + 54, sea - 32}});
             flat(cr, hex(0x5a2f3d), 2);
-            cairo_rectangle(cr, 194, sea - 26, 14, 12);
+            cairo_rectangle(cr, x0 + 14, sea - 26, 14, 12);
             fillPath(cr, hex(0xffd36b));
-            glow(cr, 201, sea - 20, 26, hex(0xffd36b, 0.35));
+            glow(cr, x0 + 21, sea - 20, 26, hex(0xffd36b, 0.35));
         }
     }
     cairo_restore(cr);
@@ -319,13 +322,13 @@ void pictureBackground(Canvas& c, int setting) {
     if (s == 2) {
         for (int i = 0; i < 10; ++i) {
             const double y = sea + 8 + i * 9, half = 60 - i * 4;
-            cairo_rectangle(cr, 780 - half, y, half * 2, 3);
+            cairo_rectangle(cr, X(780) - half, y, half * 2, 3);
             fillPath(cr, hex(0xffe9a8, 0.55 - i * 0.04));
         }
     } else if (s == 3) {
         for (int i = 0; i < 8; ++i) {
             const double y = sea + 8 + i * 10, half = 36 - i * 3;
-            cairo_rectangle(cr, 830 - half, y, half * 2, 3);
+            cairo_rectangle(cr, X(830) - half, y, half * 2, 3);
             fillPath(cr, hex(0xfff4c2, 0.4 - i * 0.04));
         }
         for (int i = 0; i < 40; ++i) {
@@ -334,7 +337,8 @@ void pictureBackground(Canvas& c, int setting) {
         }
     } else if (s == 5) {
         // ice floes drifting at the surface
-        for (double x : {90.0, 330.0, 700.0, 960.0}) {
+        for (double designX : {90.0, 330.0, 700.0, 960.0}) {
+            const double x = X(designX);
             polygonPath(cr, {{x - 50, sea + 4},
                              {x - 38, sea - 4},
                              {x + 30, sea - 6},
@@ -522,9 +526,12 @@ void pictureLevelMap(Canvas& c, int page) {
     const double w = c.width(), h = c.height();
     const int p = std::clamp(page, 1, 5);
     const MapLook& m = kMapLooks[p - 1];
+    // the layout is in design units along the five-page strip; this page's pixel columns are
+    // its design columns, and what is drawn there keeps its shape on a 5:3 screen
     const double left = 1024.0 * (p - 1);
-    auto px = [&](double designX) { return designX - left; };
+    auto px = [&](double designX) { return c.fromPixels(designX - left); };
     auto py = [&](double designY) { return h - designY; };
+    const double pageWidth = c.pixelWidth();  // design units
     Rng rng("level_bg_" + std::to_string(p));
     paintVertical(cr, 0, h, {{0, m.ground.lighter(0.15)}, {1, m.groundDark}});
     // soft patches of grass, sand or snow
@@ -542,28 +549,28 @@ void pictureLevelMap(Canvas& c, int page) {
         cairo_close_path(cr);
         flatGradient(cr, m.pond, m.pond.darker(0.3), h - 90, h, 3, hex(0xffffff));
     }
-    std::vector<Pt> ponds;
+    std::vector<Pt> ponds;  // design units along the strip
     for (int i = 0; i < 60 && ponds.size() < 3; ++i) {
-        const double x = rng.range(100, w - 100), y = rng.range(150, 560);
-        if (distanceToPath(path, x + left, y) < 140) continue;
+        const double x = left + rng.range(80, pageWidth - 80), y = rng.range(150, 560);
+        if (distanceToPath(path, x, y) < 140) continue;
         if (std::any_of(ponds.begin(), ponds.end(),
-                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 220; })) {
+                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 190; })) {
             continue;
         }
         ponds.push_back({x, y});
         const double rx = rng.range(60, 90), ry = rx * 0.5;
-        ellipsePath(cr, x, py(y), rx + 8, ry + 6);
+        ellipsePath(cr, px(x), py(y), rx + 8, ry + 6);
         fillPath(cr, m.groundDark.darker(0.15));
-        ellipsePath(cr, x, py(y), rx, ry);
+        ellipsePath(cr, px(x), py(y), rx, ry);
         flatGradient(cr, m.pond.lighter(0.3), m.pond, py(y) - ry, py(y) + ry, 3, m.pond.darker(0.4));
-        drawSmallFish(cr, rng.pick(0, 7), 0, x - 22, py(y) - 12, 44, 24);
+        drawSmallFish(cr, rng.pick(0, 7), 0, px(x) - 22, py(y) - 12, 44, 24);
     }
     // the winding path through the buttons
     auto trace = [&] {
         cairo_new_path(cr);
         bool started = false;
         for (const Pt& q : path) {
-            if (q.x < left - 80 || q.x > left + w + 80) {
+            if (q.x < left - 80 || q.x > left + pageWidth + 80) {
                 started = false;
                 continue;
             }
@@ -589,31 +596,35 @@ void pictureLevelMap(Canvas& c, int page) {
     cairo_restore(cr);
     // a round pad under each level button
     for (const Pt& b : kLevelButtons) {
-        if (b.x < left - 60 || b.x > left + w + 60) continue;
+        if (b.x < left - 60 || b.x > left + pageWidth + 60) continue;
         shadow(cr, px(b.x), py(b.y) + 30, 46, 14, 0.25);
         ellipsePath(cr, px(b.x), py(b.y) + 18, 44, 20);
         flat(cr, m.pathEdge, 3);
     }
     // scattered trees and flowers away from the path, the plants and the top bar
     for (int i = 0, placed = 0; i < 400 && placed < 22; ++i) {
-        const double x = rng.range(20, w - 20), y = rng.range(20, 600);
+        const double x = left + rng.range(16, pageWidth - 16), y = rng.range(20, 600);
         // trees grow upwards from (x, y): keep their crowns off the path and the buttons
-        if (distanceToPath(path, x + left, y) < 70 || distanceToPath(path, x + left, y + 30) < 70) continue;
+        if (distanceToPath(path, x, y) < 70 || distanceToPath(path, x, y + 30) < 70) continue;
         if (std::any_of(std::begin(kLevelButtons), std::end(kLevelButtons),
-                        [&](const Pt& b) { return std::hypot(b.x - (x + left), b.y - (y + 30)) < 90; })) {
+                        [&](const Pt& b) { return std::hypot(b.x - x, b.y - (y + 30)) < 90; })) {
             continue;
         }
         bool nearPlant = false;
         for (const PlantSpot& s : kPlantSpots) {
-            if (std::hypot(s.x - (x + left), s.y + 40 - y) < 80) nearPlant = true;
+            if (std::hypot(s.x - x, s.y + 40 - y) < 80) nearPlant = true;
         }
         if (nearPlant) continue;
+        // nor under the page arrows, which stand over every page at the same spots
+        const bool underArrow =
+            std::hypot(left + 80 - x, 600 - (y + 30)) < 85 || std::hypot(left + 944 - x, 600 - (y + 30)) < 85;
+        if (underArrow) continue;
         if (std::any_of(ponds.begin(), ponds.end(),
-                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 110; })) {
+                        [&](const Pt& q) { return std::hypot(q.x - x, q.y - y) < 100; })) {
             continue;
         }
         ++placed;
-        mapDecoration(cr, p, x, py(y), rng.range(34, 56), rng);
+        mapDecoration(cr, p, px(x), py(y), rng.range(34, 56), rng);
     }
     // a gentle shade at the top so the title and arrows stand out
     cairo_rectangle(cr, 0, 0, w, 130);
@@ -780,6 +791,8 @@ void picturePlant(Canvas& c, int plant) {
 void pictureMainBackground(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height(), sea = 380;
+    // things placed across the scene sit at these pixel columns; their shapes are drawn true
+    const auto X = [&c](double pixelX) { return c.fromPixels(pixelX); };
     const Look& look = kLooks[0];
     Rng rng("main_bg");
     cairo_save(cr);
@@ -795,9 +808,9 @@ void pictureMainBackground(Canvas& c, int) {
         cairo_close_path(cr);
         fillPath(cr, hex(0xffffff, 0.08));
     }
-    cloud(cr, 150, 110, 50, hex(0xffffff));
-    cloud(cr, 1120, 140, 56, hex(0xffffff));
-    cloud(cr, 960, 60, 30, hex(0xffffff));
+    cloud(cr, X(150), 110, 50, hex(0xffffff));
+    cloud(cr, X(1120), 140, 56, hex(0xffffff));
+    cloud(cr, X(960), 60, 30, hex(0xffffff));
     hills(cr, w, sea + 4, 60, 140, 0.5, look.hillFar);
     hills(cr, w, sea + 4, 30, 90, 2.0, look.hillNear);
     for (int i = 0; i < 16; ++i)
@@ -810,7 +823,7 @@ void pictureMainBackground(Canvas& c, int) {
     lightRays(cr, w, sea, h, 0.12);
     for (int i = 0; i < 5; ++i) {
         const int kind = i % kSmallFishKinds;
-        const double x = 120 + i * 250 + rng.range(-30, 30), y = 560 + rng.range(-50, 120);
+        const double x = X(120 + i * 250 + rng.range(-30, 30)), y = 560 + rng.range(-50, 120);
         cairo_save(cr);
         cairo_push_group(cr);
         drawSmallFish(cr, kind * 2 % 8, 0, x - 45, y - 28, 90, 56);
@@ -824,17 +837,19 @@ void pictureMainBackground(Canvas& c, int) {
     cairo_line_to(cr, w, sea);
     strokePath(cr, hex(0xffffff, 0.85), 4);
     // reeds on both shores and a little pier on the left
-    for (double x : {40.0, 70.0, 1210.0, 1245.0}) {
+    for (double pixelX : {40.0, 70.0, 1210.0, 1245.0}) {
+        const double x = X(pixelX);
         cairo_move_to(cr, x, sea + 30);
         cairo_line_to(cr, x + 6, sea - 90);
         strokePath(cr, hex(0x2e7d32), 6);
         roundRectPath(cr, x + 1, sea - 110, 10, 30, 5);
         flat(cr, hex(0x8d5a3b), 2);
     }
-    cairo_rectangle(cr, 90, sea - 16, 200, 14);
+    const double pier = X(90);
+    cairo_rectangle(cr, pier, sea - 16, 200, 14);
     flat(cr, hex(0xa9784c), 3);
-    for (double x : {104.0, 170.0, 236.0, 280.0}) {
-        cairo_rectangle(cr, x - 5, sea - 4, 10, 60);
+    for (double x : {14.0, 80.0, 146.0, 190.0}) {
+        cairo_rectangle(cr, pier + x - 5, sea - 4, 10, 60);
         flat(cr, hex(0x7d5432), 2.5);
     }
 }
@@ -922,7 +937,11 @@ void pictureSplashScreen(Canvas& c, int) {
     const bool portrait = h > w;
     const double sea = h * (portrait ? 0.62 : 0.6);
     paintVertical(cr, 0, sea, {{0, hex(0x3b1f6e)}, {0.55, hex(0xff7e5f)}, {1, hex(0xffd27a)}});
-    glow(cr, w / 2, sea, w * 0.5, hex(0xfff0b0, 0.7));
+    // Beside the squeezed copy the same picture shows widened, its outer 150 pixel columns at
+    // the screen's edge: they hold only what is the same all across (sky, sea, horizon), so
+    // the seam between the copies cannot be seen. The sun's glow ends before them.
+    const double margin = c.fromPixels(150);
+    glow(cr, w / 2, sea, std::min(w * 0.5, w / 2 - margin), hex(0xfff0b0, 0.7));
     ellipsePath(cr, w / 2, sea, w * 0.12, w * 0.12);
     fillPath(cr, hex(0xfff3c4));
     cairo_rectangle(cr, 0, sea, w, h - sea);
@@ -956,8 +975,6 @@ void pictureSplashScreen(Canvas& c, int) {
     cairo_curve_to(cr, -80, 0, -70, 40, -70, 70);
     strokePath(cr, hex(0x24163f, 0.7), 1.5);
     cairo_restore(cr);
-    // the edges of the landscape picture show, widened, beside the squeezed copy: the logo
-    // keeps clear of its outer 115 units
     drawLogo(cr, w / 2, portrait ? h * 0.22 : h * 0.22, std::min(w * 0.86, 700.0), true);
     TextStyle tag;
     tag.size = portrait ? 34 : 30;

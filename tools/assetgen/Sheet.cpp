@@ -58,15 +58,16 @@ struct Node {
 };
 
 /// Draws pictures the way the engine places sprites: origin bottom-left, y up,
-/// parent = position + R·S·(p − anchor × size).
+/// parent = position + R·S·(p − anchor × size), the 1024 × 768 design stretched to the
+/// canvas per axis (exact fit).
 class Stage {
 public:
-    Stage(PictureCache& cache, int w = 1024, int h = 768) : m_cache(cache), m_canvas(w, h) {
+    Stage(PictureCache& cache, int w = 1280, int h = 768) : m_cache(cache), m_canvas(w, h) {
         cairo_t* cr = m_canvas.cr();
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_translate(cr, 0, h);
-        cairo_scale(cr, 1, -1);
+        cairo_scale(cr, w / 1024.0, -h / 768.0);
     }
     cairo_t* cr() { return m_canvas.cr(); }
 
@@ -392,12 +393,12 @@ void drawFishFrames(Stage& st) {
 
 }  // namespace
 
-bool writeContactSheet(const std::string& folder, const std::vector<std::string>& names,
+bool writeContactSheet(const std::string& folder, const std::vector<SheetPicture>& all,
                        const std::string& out) {
     PictureCache cache(folder);
-    std::vector<std::string> pictures;
-    for (const std::string& n : names) {
-        if (endsWith(n, ".png") && cache.get(n)) pictures.push_back(n);
+    std::vector<SheetPicture> pictures;
+    for (const SheetPicture& p : all) {
+        if (endsWith(p.name, ".png") && cache.get(p.name)) pictures.push_back(p);
     }
     const int cols = 10, cellW = 200, cellH = 170;
     const int rows = static_cast<int>((pictures.size() + cols - 1) / cols);
@@ -416,12 +417,13 @@ bool writeContactSheet(const std::string& folder, const std::vector<std::string>
                 cairo_fill(cr);
             }
         }
-        cairo_surface_t* s = cache.get(pictures[i]);
+        cairo_surface_t* s = cache.get(pictures[i].name);
         const double w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-        const double k = std::min({190.0 / w, 140.0 / h, 2.0});
+        const double shown = pictures[i].shown;
+        const double k = std::min({190.0 / (w * shown), 140.0 / h, 2.0});
         cairo_save(cr);
-        cairo_translate(cr, x0 + 5 + (190 - w * k) / 2, y0 + 5 + (140 - h * k) / 2);
-        cairo_scale(cr, k, k);
+        cairo_translate(cr, x0 + 5 + (190 - w * shown * k) / 2, y0 + 5 + (140 - h * k) / 2);
+        cairo_scale(cr, k * shown, k);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -431,7 +433,7 @@ bool writeContactSheet(const std::string& folder, const std::vector<std::string>
         t.outlineWidth = 0;
         t.shadow = false;
         t.maxWidth = cellW - 6;
-        const std::string caption = pictures[i] + " " + std::to_string(static_cast<int>(w)) + "x" +
+        const std::string caption = pictures[i].name + " " + std::to_string(static_cast<int>(w)) + "x" +
                                     std::to_string(static_cast<int>(h));
         text(cr, caption, x0 + cellW / 2.0, y0 + 156, t);
     }
@@ -441,7 +443,7 @@ bool writeContactSheet(const std::string& folder, const std::vector<std::string>
 int writePreviews(const std::string& folder, const std::string& outFolder) {
     PictureCache cache(folder);
     int written = 0;
-    auto shot = [&](const std::string& name, auto&& draw, int w = 1024, int h = 768) {
+    auto shot = [&](const std::string& name, auto&& draw, int w = 1280, int h = 768) {
         Stage st(cache, w, h);
         draw(st);
         if (st.save(outFolder + "/" + name)) ++written;

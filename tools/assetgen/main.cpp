@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<assetgen::Job> jobs = assetgen::expandTable();
-    std::vector<std::string> names;
-    for (const auto& j : jobs) names.push_back(j.name);
+    std::vector<assetgen::SheetPicture> names;
+    for (const auto& j : jobs) names.push_back({j.name, j.row->shown});
     if (!only.empty()) {
         jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
                                   [&](const assetgen::Job& j) {
