@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -310,6 +311,100 @@ TEST(AssetFolder, HooksHangFromTheirAnchors) {
         Picture p(file);
         ASSERT_TRUE(p.ok()) << file;
         EXPECT_GT(p.alphaNear(p.width() * ax, 2, 2.5), 128) << file;
+    }
+}
+
+/// Width and height of the box of a picture's solid pixels (alpha at least `solid`).
+bool solidBox(const Picture& p, int solid, int& w, int& h) {
+    int x0 = p.width(), y0 = p.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            if (p.alpha(x, y) < solid) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return false;
+    w = x1 - x0 + 1;
+    h = y1 - y0 + 1;
+    return true;
+}
+
+struct RoundCase {
+    const char* file;
+    double across;  // how the game scales it across against up, on a 5:3 screen (1.25 stretch)
+    int solid;      // the alpha from which a pixel counts as the round thing's
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+// Round buttons as the screens place them: unit scale 0.8 · 1.25 = 1, full scale 1.25, the
+// squeezed main and level-complete layers 0.78 · 1.25.
+const RoundCase kRound[] = {
+    {"back_button.png", 0.8 * 1.25, 250},
+    {"btn_0.png", 0.8 * 1.25, 250},
+    {"btn_8.png", 0.8 * 1.25, 250},
+    {"lock_button.png", 0.8 * 1.25, 190},
+    {"video_button.png", 0.8 * 1.25, 250},
+    {"level_button.png", 0.8 * 1.25, 250},
+    {"next_button.png", 0.8 * 1.25, 250},
+    {"music_on_button.png", 0.78 * 1.25, 250},
+    {"main_play_button.png", 0.78 * 1.25, 250},
+    {"com_btn_1.png", 0.78 * 1.25, 250},
+    {"QX_rateus_button.png", 0.78 * 1.25, 250},
+    {"CM_HC_Close.png", 0.78 * 1.25, 250},
+};
+
+class RoundOnScreen : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundOnScreen, IsAsWideAsTallWhereItShows) {
+    const RoundCase& c = GetParam();
+    Picture p(c.file);
+    ASSERT_TRUE(p.ok()) << c.file;
+    int w = 0, h = 0;
+    ASSERT_TRUE(solidBox(p, c.solid, w, h)) << c.file << " has no solid pixels";
+    EXPECT_NEAR(w * c.across / h, 1.0, 0.06) << c.file << ": solid " << w << " x " << h << " px";
+    // and the picture itself, the button's box for touches, is as wide as tall there too
+    EXPECT_NEAR(p.width() * c.across / p.height(), 1.0, 0.05) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RoundOnScreen, testing::ValuesIn(kRound),
+                         [](const testing::TestParamInfo<RoundCase>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(AssetFolder, FishAndJunkKeepTheCatchSizesTheRulesWereBalancedOn) {
+    // the hook's and the net's catch rectangles are these pictures' own sizes
+    const SizeCase sizes[] = {
+        {"fish_0_ani_1.png", 103, 49},
+        {"fish_1_ani_2.png", 103, 50},
+        {"fish_2_ani_1.png", 105, 35},
+        {"fish_3_ani_1.png", 95, 57},
+        {"fish_4_ani_1.png", 63, 66},
+        {"fish_5_ani_1.png", 103, 55},
+        {"fish_6_ani_1.png", 105, 34},
+        {"fish_7_ani_2.png", 97, 54},
+        {"big_fish_1_ani_1.png", 218, 95},
+        {"big_fish_2_ani_1.png", 209, 106},
+        {"big_fish_3_ani_2.png", 164, 106},
+        {"big_fish_4_ani_1.png", 218, 58},
+        {"big_fish_5_ani_1.png", 154, 106},
+        {"big_fish_6_ani_1.png", 218, 77},
+        {"dust_1.png", 90, 72},
+        {"dust_4.png", 90, 72},
+        {"zali_0.png", 212, 170},
+        {"zali_1.png", 170, 170},
+    };
+    for (const SizeCase& c : sizes) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(pngSize(asset(c.file), w, h)) << c.file;
+        EXPECT_EQ(w, c.width) << c.file;
+        EXPECT_EQ(h, c.height) << c.file;
     }
 }
 
