@@ -60,8 +60,12 @@ DesktopAds::Layout DesktopAds::layout(int width, int height) {
     l.banner = scaled((kDesignWidth - kBannerWidth) / 2.f, kDesignHeight - kBannerHeight, kBannerWidth,
                       kBannerHeight, sx, sy);
     l.panel = scaled(kPanelX, kPanelY, kPanelW, kPanelH, sx, sy);
-    l.close = scaled(kPanelX + kPanelW - kCloseInset - kCloseSize, kPanelY + kCloseInset, kCloseSize,
-                     kCloseSize, sx, sy);
+    // the close button is square whatever the window's shape: as tall as the design says, as
+    // wide as tall, in from the panel's top-right corner
+    const int side = static_cast<int>(std::lround(kCloseSize * sy));
+    const int right = static_cast<int>(std::lround((kPanelX + kPanelW - kCloseInset) * sx));
+    const int top = static_cast<int>(std::lround((kPanelY + kCloseInset) * sy));
+    l.close = SDL_Rect{right - side, top, side, side};
     l.progress = scaled(kBarX, kBarY, kBarW, kBarH, sx, sy);
     l.claim = scaled(kClaimX, kClaimY, kClaimW, kClaimH, sx, sy);
     return l;
@@ -188,7 +192,7 @@ TTF_Font* DesktopAds::font(int pixelSize) {
 }
 
 const DesktopAds::Text* DesktopAds::text(const std::string& line, int designSize) {
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(designSize * m_scaleY)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(designSize * std::min(m_scaleX, m_scaleY))));
     const std::string key = std::to_string(pixelSize) + "|" + line;
     auto found = m_texts.find(key);
     if (found != m_texts.end()) return found->second.texture ? &found->second : nullptr;
@@ -226,8 +230,10 @@ void DesktopAds::frame(const SDL_Rect& rect, SDL_Color color, int thickness) {
 void DesktopAds::drawText(const std::string& line, int designSize, float cx, float cy, SDL_Color color) {
     const Text* t = text(line, designSize);
     if (!t) return;
-    // rendered at the height's scale, stretched to the width's: the exact fit of the game
-    const float w = t->width * (m_scaleX / m_scaleY);
+    // the ads are the platform's, drawn as a phone draws them over any screen: the text true
+    // to shape at the narrower axis's scale (so it fits its box), only its place follows the
+    // game's exact fit
+    const float w = static_cast<float>(t->width);
     const float h = static_cast<float>(t->height);
     const SDL_FRect dst{cx * m_scaleX - w / 2.f, cy * m_scaleY - h / 2.f, w, h};
     SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);

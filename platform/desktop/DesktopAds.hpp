@@ -16,11 +16,12 @@
 class DesktopAds {
 public:
     /// Where the parts sit in an output of width × height pixels: the 1024 × 768 design
-    /// stretched per axis, as the game's exact fit does.
+    /// stretched per axis, as the game's exact fit does; the close button stays square and
+    /// texts keep their shape.
     struct Layout {
         SDL_Rect banner;    // the banner strip, 468 × 50 design pixels at the bottom centre
         SDL_Rect panel;     // a full-screen ad's panel
-        SDL_Rect close;     // the "✕" button, top right of the panel
+        SDL_Rect close;     // the "✕" button, top right of the panel, square
         SDL_Rect progress;  // the video's progress bar
         SDL_Rect claim;     // the "Close" button once the video's reward is earned
     };

@@ -113,6 +113,35 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, BannerTest,
                          ::testing::Values(WindowSize{1024, 768}, WindowSize{512, 384}, WindowSize{1600, 900},
                                            WindowSize{768, 1024}));
 
+class CloseButtonTest : public ::testing::TestWithParam<WindowSize> {};
+
+// The panel spans design (162, 114)-(862, 654); the close button sits 14 in from its top-right
+// corner, 52 design pixels tall and as wide as tall in any window.
+TEST_P(CloseButtonTest, SquareInThePanelsTopRightCornerAndItCloses) {
+    const WindowSize size = GetParam();
+    const float sx = size.width / 1024.f, sy = size.height / 768.f;
+    const DesktopAds::Layout l = DesktopAds::layout(size.width, size.height);
+    EXPECT_EQ(l.close.w, l.close.h);
+    EXPECT_NEAR(l.close.h, 52.f * sy, 1.f);
+    EXPECT_NEAR(l.close.x + l.close.w, (862.f - 14.f) * sx, 1.f);
+    EXPECT_NEAR(l.close.y, (114.f + 14.f) * sy, 1.f);
+    EXPECT_GE(l.close.x, l.panel.x);
+
+    Canvas canvas(size.width, size.height);
+    ASSERT_TRUE(canvas.valid()) << SDL_GetError();
+    SimulatedAdService service(SimulatedAdService::Mode::Interactive);
+    DesktopAds ads(service, font());
+    service.show("gameover");
+    service.pump(0.0);
+    canvas.frame(ads, 0.0);
+    EXPECT_TRUE(click(ads, l.close.x + l.close.w / 2, l.close.y + l.close.h / 2));
+    EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, CloseButtonTest,
+                         ::testing::Values(WindowSize{1024, 768}, WindowSize{1280, 768},
+                                           WindowSize{1600, 900}, WindowSize{768, 1024}));
+
 class FullScreenTest : public ::testing::Test {
 protected:
     FullScreenTest()
