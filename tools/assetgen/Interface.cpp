@@ -556,8 +556,9 @@ void pictureFullAd(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double h = c.height();
     // the squeezed level-complete layer shows this picture's pixel columns 16 to 1038 and its
-    // download button below the middle, so the content keeps to that window, centred in it
-    const double cx = c.fromPixels((16 + 1038) / 2.0);
+    // download button below the middle: the content is centred over the button (the
+    // picture's middle) and keeps to that window
+    const double cx = c.fromPixels(640);
     Rng rng("MG_HC_FullAds_1");
     paintVertical(cr, 0, h,
                   {{0, hex(0x1565c0)}, {0.55, hex(0x4fc3f7)}, {0.55, hex(0x1e88e5)}, {1, hex(0x0d2c5e)}});
