@@ -169,6 +169,12 @@ bool SimulatedAdService::inject(const std::string& event, const std::string& pla
                                                            {"reward", Kind::Reward}};
     for (const auto& [name, kind] : kEvents) {
         if (event == name) {
+            // a dismissal of the full-screen ad on screen means it is gone: the game comes back
+            if (kind == Kind::Dismissed && m_screen != FullScreen::None && placement == m_screenPlacement) {
+                m_screen = FullScreen::None;
+                m_screenPlacement.clear();
+                ++m_screenId;
+            }
             deliver(kind, placement);
             return true;
         }

@@ -55,7 +55,9 @@ public:
     void pump(double now);
     /// Delivers one event to the listener at once, as if the service sent it (call between
     /// frames). Names: received, failed, willpresent, dismissed, willdismiss, leaving, reward.
-    /// False for an unknown name; nothing is delivered without a listener.
+    /// A dismissal of the full-screen ad on screen also takes it off (the only way to close one
+    /// where no player presses its button). False for an unknown name; nothing is delivered
+    /// without a listener.
     bool inject(const std::string& event, const std::string& placement);
     /// Every event sent so far, pumped or injected, as "event placement" lines ("reward
     /// rewarded"), whether or not a listener was there to get it.

@@ -19,9 +19,9 @@ class ForegroundTest : public ::testing::Test {
 protected:
     /// The game with the automatic ad service, past the splash: the main screen has
     /// registered the ad listener and asked for the banner.
-    void launch() {
+    void launch(const char* adsMode = "auto") {
         GameHostOptions options;
-        options.adsMode = "auto";
+        options.adsMode = adsMode;
         m_host = std::make_unique<GameHost>(options);
         host().wait(2.1);
         ASSERT_EQ(host().screenName(), "MainScreen");
@@ -140,6 +140,22 @@ TEST_F(ForegroundTest, ShownWindowStaysStoppedWhileTheAdCoversIt) {
     host().wait(1.0);
     EXPECT_DOUBLE_EQ(gameTime(), frozenAt);
     EXPECT_EQ(host().screenName(), "LoadingScreen");
+}
+
+TEST_F(ForegroundTest, InteractiveAdHoldsTheGameUntilItsDismissalIsSent) {
+    // no player presses the close button here: the dismissal comes as an injected event
+    launch("interactive");
+    ASSERT_TRUE(host().gotoScreen("loading", 0));
+    host().wait(1.1);
+    ASSERT_TRUE(covered());
+    const double frozenAt = gameTime();
+    host().wait(SimulatedAdService::kInterstitialSeconds + 1.0);
+    EXPECT_DOUBLE_EQ(gameTime(), frozenAt) << "an interactive ad does not close by itself";
+    ASSERT_TRUE(host().ads().inject("dismissed", "gameover"));
+    host().wait(1.2);  // the loading screen's last second
+    EXPECT_FALSE(covered());
+    EXPECT_GT(gameTime(), frozenAt);
+    EXPECT_EQ(host().screenName(), "PlayArea");
 }
 
 TEST_F(ForegroundTest, BannerStopsNothing) {

@@ -194,6 +194,19 @@ TEST(SimulatedAdService, InjectDeliversAtOnceAndRefusesUnknownEvents) {
     EXPECT_EQ(ads.events(), sent);
 }
 
+TEST(SimulatedAdService, InjectedDismissalTakesTheFullScreenAdOff) {
+    SimulatedAdService ads(M::Interactive);
+    ads.show("gameover");
+    ads.pump(0.0);
+    ASSERT_EQ(ads.fullScreen(), SimulatedAdService::FullScreen::Interstitial);
+    EXPECT_TRUE(ads.inject("dismissed", "rewarded"));  // another placement: still on screen
+    EXPECT_EQ(ads.fullScreen(), SimulatedAdService::FullScreen::Interstitial);
+    EXPECT_TRUE(ads.inject("dismissed", "gameover"));
+    EXPECT_EQ(ads.fullScreen(), SimulatedAdService::FullScreen::None);
+    ads.show("gameover");
+    EXPECT_EQ(ads.fullScreen(), SimulatedAdService::FullScreen::Interstitial) << "the next ad shows";
+}
+
 TEST(SimulatedAdService, ParsesModeNames) {
     SimulatedAdService::Mode m = M::Manual;
     for (const char* name : {"auto", "interactive", "manual", "off"}) {
