@@ -7,7 +7,7 @@
 namespace engine {
 
 /// The settings store on one SQLite file (WAL journal, full synchronous commits). Writes go to
-/// the database at once and are committed by flush(). A file that cannot be opened or fails
+/// the database at once, in one transaction that flush() commits. A file that cannot be opened or fails
 /// its integrity check is renamed aside ("<file>.corrupt-<n>") and kept, and the store starts
 /// empty; if even that fails the store keeps its values in memory. Never throws.
 class SqliteSettingsStore : public SettingsStore {
@@ -22,6 +22,7 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override;
+    bool commit(const SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
     /// Where a damaged file was moved, or "" when none was.
