@@ -236,7 +236,8 @@ Reading judge(Connection& c) {
     Reading r;
     auto failed = [&](int rc, const std::string& what) {
         r.code = rc;
-        r.why = isLock(rc) ? "locked by another program (" + c.message(rc) + ")" : what + ": " + c.message(rc);
+        r.why =
+            isLock(rc) ? "locked by another program (" + c.message(rc) + ")" : what + ": " + c.message(rc);
         r.verdict = isDamage(rc) ? Reading::Damaged : Reading::Unreadable;
         return r;
     };
@@ -307,8 +308,9 @@ Reading readStored(const std::string& path) {
     if (r.verdict == Reading::Unreadable && needsRecovery(r.code)) {
         // a crash's leftovers: SQLite's own recovery brings the file back to its last commit
         rc = c.open(path, SQLITE_OPEN_READWRITE);
-        Reading recovered =
-            rc == SQLITE_OK ? judge(c) : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
+        Reading recovered = rc == SQLITE_OK
+                                ? judge(c)
+                                : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
         if (recovered.verdict != Reading::Unreadable) return recovered;
     }
     c.close();
@@ -358,10 +360,11 @@ struct SqliteSettingsStore::Impl {
     // Says once that nothing is saved this time, and why.
     void notSaved(const std::string& why) {
         close();
-        std::fprintf(stderr,
-                     "settings: %s: %s; progress will not be saved this time (kept in memory only; the file is "
-                     "left as it is and tried again at the next launch)\n",
-                     path.c_str(), why.c_str());
+        std::fprintf(
+            stderr,
+            "settings: %s: %s; progress will not be saved this time (kept in memory only; the file is "
+            "left as it is and tried again at the next launch)\n",
+            path.c_str(), why.c_str());
     }
 
     // Opens the connection that writes, after the file was judged sound or found missing.
@@ -370,7 +373,8 @@ struct SqliteSettingsStore::Impl {
         Connection c;
         int rc = c.open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
         auto fail = [&](const std::string& what) {
-            notSaved(isLock(rc) ? "locked by another program (" + c.message(rc) + ")" : what + ": " + c.message(rc));
+            notSaved(isLock(rc) ? "locked by another program (" + c.message(rc) + ")"
+                                : what + ": " + c.message(rc));
             return false;
         };
         if (rc != SQLITE_OK) return fail(create ? "cannot create" : "cannot open for writing");
@@ -396,8 +400,9 @@ struct SqliteSettingsStore::Impl {
                           "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER NOT NULL)",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail("cannot create the settings table");
-        rc = sqlite3_prepare_v2(c.get(), "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)",
-                                -1, &upsert, nullptr);
+        rc = sqlite3_prepare_v2(c.get(),
+                                "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                                &upsert, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_prepare_v2(c.get(), "DELETE FROM settings WHERE key = ?1", -1, &erase, nullptr);
         }

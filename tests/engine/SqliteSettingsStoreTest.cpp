@@ -121,12 +121,15 @@ std::string foreignTables(const std::string&) {
 }
 
 std::string settingsOfAnotherLayout(const std::string&) {
-    return databaseOf("CREATE TABLE settings(name TEXT PRIMARY KEY, payload BLOB); INSERT INTO settings VALUES('a', x'00');");
+    return databaseOf(
+        "CREATE TABLE settings(name TEXT PRIMARY KEY, payload BLOB); INSERT INTO settings VALUES('a', "
+        "x'00');");
 }
 
 std::string settingsWithoutUniqueKeys(const std::string&) {
-    return databaseOf("CREATE TABLE settings(key TEXT, kind TEXT, value INTEGER);"
-                      "INSERT INTO settings VALUES('globleBomb', 'int', 1), ('globleBomb', 'int', 2);");
+    return databaseOf(
+        "CREATE TABLE settings(key TEXT, kind TEXT, value INTEGER);"
+        "INSERT INTO settings VALUES('globleBomb', 'int', 1), ('globleBomb', 'int', 2);");
 }
 
 void PrintTo(const Damage& d, std::ostream* os) {
@@ -262,9 +265,8 @@ namespace {
 
 using Values = std::map<std::string, std::string>;
 
-const Values kProgress = {{"FirstTimeLaunch", "true"}, {"ANDROID", "true"},
-                                                      {"globleBomb", "5"},         {"globleScore", "98765"},
-                                                      {"globleStar_0", "3"},       {"globleStar_1", "2"}};
+const Values kProgress = {{"FirstTimeLaunch", "true"}, {"ANDROID", "true"},   {"globleBomb", "5"},
+                          {"globleScore", "98765"},    {"globleStar_0", "3"}, {"globleStar_1", "2"}};
 
 void storeProgress(const std::string& path) {
     engine::SqliteSettingsStore s(path);
@@ -371,7 +373,8 @@ Outcome openInChild(const std::string& path,
 bool dropPrivileges(std::string& whyNot) {
     if (geteuid() != 0) return true;
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
-        whyNot = std::string("running as root and cannot switch to an ordinary user: ") + std::strerror(errno);
+        whyNot =
+            std::string("running as root and cannot switch to an ordinary user: ") + std::strerror(errno);
         return false;
     }
     return true;
@@ -400,8 +403,9 @@ std::shared_ptr<void> lockedByAnotherProgram(const std::string& path, bool exclu
         close(ready[0]);
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const char* sql = exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings;"
-                                    : "BEGIN IMMEDIATE;";
+        const char* sql =
+            exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings;"
+                      : "BEGIN IMMEDIATE;";
         char ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'y' : 'n';
         if (write(ready[1], &ok, 1) != 1) _exit(1);
         for (;;) pause();
@@ -425,7 +429,8 @@ struct Unusable {
     // Sets the fault up around the file, in this process; held until the store has been tried.
     std::function<std::shared_ptr<void>(const TempDir& dir, const std::string& file)> arrange;
     // Sets the fault up in the child that opens the store.
-    std::function<std::shared_ptr<void>(const TempDir& dir, const std::string& file, std::string& whyNot)> enter;
+    std::function<std::shared_ptr<void>(const TempDir& dir, const std::string& file, std::string& whyNot)>
+        enter;
 };
 
 void PrintTo(const Unusable& u, std::ostream* os) {
@@ -556,15 +561,16 @@ TEST(SqliteSettingsStoreTest, AStoreLeftMidTransactionIsRecoveredNotMovedAside) 
     if (child == 0) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=10;"
-                     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER NOT "
-                     "NULL);"
-                     "INSERT INTO settings VALUES('globleBomb', 'int', 5);"
-                     "BEGIN;"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-                     "  INSERT INTO settings SELECT 'junk_' || i || printf('%.200c', 'x'), 'int', i FROM n;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=DELETE; PRAGMA cache_size=10;"
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER NOT "
+            "NULL);"
+            "INSERT INTO settings VALUES('globleBomb', 'int', 5);"
+            "BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            "  INSERT INTO settings SELECT 'junk_' || i || printf('%.200c', 'x'), 'int', i FROM n;",
+            nullptr, nullptr, nullptr);
         _exit(0);  // the transaction's changes are in the file, its journal beside it
     }
     int status = 0;
