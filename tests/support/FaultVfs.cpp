@@ -1,6 +1,7 @@
 #include "tests/support/FaultVfs.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 #include <string>
@@ -17,7 +18,9 @@ struct File {
     std::string* path;  // null for SQLite's nameless temporary files
 };
 
-sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+sqlite3_file* inner(sqlite3_file* f) {
+    return reinterpret_cast<File*>(f)->real;
+}
 
 long long sizeOf(const std::string& path) {
     struct stat st;
@@ -38,8 +41,13 @@ int fileRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
     return file->real->pMethods->xRead(file->real, buf, amount, offset);
 }
 
+void wait(int micros) {
+    if (micros > 0) usleep(static_cast<useconds_t>(micros));
+}
+
 int fileWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
     sqlite3_file* real = inner(f);
+    wait(g_layer->writeDelayMicros);
     if (g_layer->diskFull) {
         sqlite3_int64 size = 0;
         if (real->pMethods->xFileSize(real, &size) != SQLITE_OK || offset + amount > size) return SQLITE_FULL;
@@ -47,16 +55,25 @@ int fileWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset
     return real->pMethods->xWrite(real, buf, amount, offset);
 }
 
-int fileTruncate(sqlite3_file* f, sqlite3_int64 size) { return inner(f)->pMethods->xTruncate(inner(f), size); }
+int fileTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return inner(f)->pMethods->xTruncate(inner(f), size);
+}
 
 int fileSync(sqlite3_file* f, int flags) {
     ++g_layer->syncs;
+    wait(g_layer->syncDelayMicros);
     return inner(f)->pMethods->xSync(inner(f), flags);
 }
 
-int fileSize(sqlite3_file* f, sqlite3_int64* size) { return inner(f)->pMethods->xFileSize(inner(f), size); }
-int fileLock(sqlite3_file* f, int level) { return inner(f)->pMethods->xLock(inner(f), level); }
-int fileUnlock(sqlite3_file* f, int level) { return inner(f)->pMethods->xUnlock(inner(f), level); }
+int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return inner(f)->pMethods->xFileSize(inner(f), size);
+}
+int fileLock(sqlite3_file* f, int level) {
+    return inner(f)->pMethods->xLock(inner(f), level);
+}
+int fileUnlock(sqlite3_file* f, int level) {
+    return inner(f)->pMethods->xUnlock(inner(f), level);
+}
 int fileCheckReservedLock(sqlite3_file* f, int* out) {
     return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
 }
@@ -70,8 +87,12 @@ int fileControl(sqlite3_file* f, int op, void* arg) {
     return inner(f)->pMethods->xFileControl(inner(f), op, arg);
 }
 
-int fileSectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
-int fileDeviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+int fileSectorSize(sqlite3_file* f) {
+    return inner(f)->pMethods->xSectorSize(inner(f));
+}
+int fileDeviceCharacteristics(sqlite3_file* f) {
+    return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+}
 
 int fileShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volatile** out) {
     File* file = reinterpret_cast<File*>(f);
@@ -86,8 +107,12 @@ int fileShmMap(sqlite3_file* f, int region, int regionSize, int extend, void vol
 int fileShmLock(sqlite3_file* f, int offset, int n, int flags) {
     return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
 }
-void fileShmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
-int fileShmUnmap(sqlite3_file* f, int deleteFlag) { return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag); }
+void fileShmBarrier(sqlite3_file* f) {
+    inner(f)->pMethods->xShmBarrier(inner(f));
+}
+int fileShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+}
 int fileFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
     return inner(f)->pMethods->xFetch(inner(f), offset, amount, out);
 }

@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-/// A SQLite file layer over the system's own ("unix") that counts syncs and can act out the
-/// failures of a real machine that a test cannot bring about otherwise (above all as root): a
-/// full disk and failing reads. While one exists it is SQLite's default file layer, so every
+/// A SQLite file layer over the system's own ("unix") that counts syncs and can act out what a
+/// test cannot bring about otherwise (above all as root): a full disk, failing reads, a slow
+/// disk. While one exists it is SQLite's default file layer, so every
 /// connection opened meanwhile goes through it. One at a time per process.
 class FaultVfs {
 public:
@@ -20,6 +20,9 @@ public:
     std::atomic<bool> diskFull{false};
     /// Every read of a database file fails with SQLITE_IOERR_READ (a failing medium).
     std::atomic<bool> readErrors{false};
+    /// A slow disk: every write and every sync, on any file, first waits this long.
+    std::atomic<int> writeDelayMicros{0};
+    std::atomic<int> syncDelayMicros{0};
     /// Sync calls made, on any file, since construction.
     std::atomic<int> syncs{0};
 
