@@ -530,8 +530,9 @@ class LevelBot:
         points, x, y, blast = plan
         left = st["timeLeft"]
         share = left / float(self.time_limit)
-        # a blast holds up the next cast until it goes off; save bombs for crowds early on
-        need = 40.0 if share > 0.6 else 30.0 if share > 0.3 else 20.0
+        # save bombs for crowds: early on a better one comes along, and a blast sends all it
+        # hits back to the edges, where most of them swim away
+        need = 100.0 if share > 0.6 else 80.0 if share > 0.3 else 40.0
         if left < 12 or self.stock * 8 >= left:
             need = 10.0
         if blast + 2 > busy_for:
@@ -676,6 +677,10 @@ def play_level(sim_path, assets, level, variant, seed, log=None):
     try:
         bot = LevelBot(sim_path, assets, level, variant, seed, os.path.join(data_dir, "data"), log)
         record = bot.play()
+        code = bot.sim.close()
+        bot = None
+        if code != 0:
+            raise RuntimeError("the sim exited with %d" % code)
         record["wall_seconds"] = round(time.monotonic() - t0, 2)
         return record
     finally:

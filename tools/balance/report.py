@@ -180,10 +180,10 @@ def _plots(records, out_dir):
             mean.append(sum(s) / float(len(s)))
             lows.append(min(s))
         ax.bar(xs, mean, width=0.32, color=COLOURS[v], label=v + " (mean)", zorder=2)
-        ax.scatter(xs, lows, marker="_", s=40, color="black", zorder=3,
+        ax.scatter(xs, lows, marker="D", s=9, color="black", zorder=3,
                    label="fewest stars of a seed" if v == VARIANTS[0] else None)
     ax.axhline(2, color="#888888", lw=1, ls="--")
-    ax.set_ylim(0, 3.3)
+    ax.set_ylim(-0.15, 3.3)
     ax.set_yticks([0, 1, 2, 3])
     ax.set_ylabel("stars")
     ax.set_title("Stars per level (two stars open the next level)", fontsize=10)
@@ -240,14 +240,17 @@ def write_report(records, out_dir, seeds, seconds, failures=()):
              "th{background:#eee}", "td.l{text-align:left}",
              "tr.all3 td.v{background:#d7f0d7}", "tr.win td.v{background:#eef7d7}",
              "tr.some td.v{background:#fbeccb}", "tr.lose td.v{background:#f6d2d2}",
-             "img{max-width:100%;border:1px solid #ddd;margin:6px 0}", "</style>", "</head>", "<body>",
+             "img{max-width:100%;border:1px solid #ddd;margin:6px 0}",
+             "table.strip{font-size:11px;margin-bottom:1em}", "table.strip td,table.strip th{padding:2px 3px;text-align:center}",
+             "</style>", "</head>", "<body>",
              "<h1>Brackenwade balance report</h1>",
              "<p>Every level played by a strong bot that predicts every object's path and casts (or "
              "throws the net) where the hook meets what it wants before anything else; in catch-count "
              "levels only at the wanted fish. Two variants: <b>no-bombs</b> (bomb stock 0) and "
              "<b>bombs</b> (the fresh stock of 3, thrown where a blast pays most). %d seed(s) per level "
              "and variant; %d runs in %.0f s. The bot stops fishing once the goal is reached (the level "
-             "then ends on its own), so easy levels show as time to spare, not as a higher result.</p>"
+             "then ends on its own), so easy levels show as time to spare, not as a higher result. Catch-count "
+             "levels have no bomb button, so there both variants play the same game.</p>"
              % (seeds, len(records), seconds)]
     if failures:
         parts.append("<p><b>Runs that failed:</b> %s</p>" % esc("; ".join(failures)))
@@ -260,24 +263,21 @@ def write_report(records, out_dir, seeds, seconds, failures=()):
         won = [r["level"] + 1 for r in rows if r["won_all"]]
         lost = [r["level"] + 1 for r in rows if not r["won_any"]]
         some = [r["level"] + 1 for r in rows if r["won_any"] and not r["won_all"]]
-        parts.append("<li><b>%s</b>: 2+ stars on every seed in %d of %d levels; never in %s; only on some seeds in %s.</li>"
-                     % (v, len(won), len(rows), _levels_text(lost), _levels_text(some)))
+        parts.append("<li><b>%s</b>: 2+ stars on every seed in %d of %d levels; on some seeds only: %s; "
+                     "on none: %s.</li>" % (v, len(won), len(rows), _levels_text(some), _levels_text(lost)))
     both = {v: {r["level"]: r for r in facts.get(v, [])} for v in VARIANTS}
-    ranked = sorted(levels, key=lambda lv: max(both[v][lv]["margin"] for v in VARIANTS if lv in both[v]))
-    if ranked:
-        parts.append("<li>Hardest levels by margin (best variant): %s.</li>" % ", ".join(
-            "%d (%s, %+.0f%%)" % (lv + 1, both[VARIANTS[0]].get(lv, both[VARIANTS[-1]].get(lv))["mode"],
-                                  100 * max(both[v][lv]["margin"] for v in VARIANTS if lv in both[v]))
-            for lv in ranked[:5]))
-        parts.append("<li>Easiest levels by margin (worst variant): %s.</li>" % ", ".join(
-            "%d (%s, %+.0f%%)" % (lv + 1, both[VARIANTS[0]].get(lv, both[VARIANTS[-1]].get(lv))["mode"],
-                                  100 * min(both[v][lv]["margin"] for v in VARIANTS if lv in both[v]))
-            for lv in sorted(levels, key=lambda lv: -min(both[v][lv]["margin"] for v in VARIANTS
-                                                          if lv in both[v]))[:5]))
+    for v in VARIANTS:
+        rows = sorted(facts.get(v, []), key=lambda r: r["margin"])
+        if not rows:
+            continue
+        parts.append("<li><b>%s</b>, by margin: hardest %s; easiest %s.</li>"
+                     % (v, _margins_text(rows[:5]), _margins_text(rows[::-1][:5])))
     never = [lv + 1 for lv in levels if "bombs" in both and lv in both["bombs"] and not both["bombs"][lv]["won_any"]]
     parts.append("<li>Not won with 2+ stars even with bombs: %s.</li>" % _levels_text(never))
     parts.append("</ul><p>Levels are numbered as the level map shows them (index + 1); "
                  "balance.json keeps the index (0 to 49).</p>")
+
+    parts.append(_verdict_strip(records, levels))
 
     captions = {
         "margin": "The difficulty curve at a glance. Above the line: the share of the time limit left when "
@@ -339,6 +339,43 @@ def write_report(records, out_dir, seeds, seconds, failures=()):
     parts.append("</body></html>")
     with open(os.path.join(out_dir, "report.html"), "w") as f:
         f.write("\n".join(parts) + "\n")
+
+
+def _verdict_strip(records, levels):
+    """One coloured cell per level and variant: the share of seeds that earned 2+ stars."""
+    colours = {"all3": "#7cc47c", "win": "#b8e08a", "some": "#f3c462", "lose": "#e36b6b"}
+    rows = ['<table class="strip"><tr><th>level</th>' +
+            "".join('<th style="background:%s">%d</th>' % (MODE_SHADES.get(_mode_of(records, lv), "#fff"), lv + 1)
+                    for lv in levels) + "</tr>"]
+    for v in VARIANTS:
+        cells = []
+        for lv in levels:
+            mine = _by(records, lv, v)
+            if not mine:
+                cells.append("<td></td>")
+                continue
+            won = sum(r["stars"] >= 2 for r in mine)
+            cls = "all3" if all(r["stars"] == 3 for r in mine) else "win" if won == len(mine) else \
+                "some" if won else "lose"
+            cells.append('<td style="background:%s" title="level %d, %s: %d of %d seeds with 2+ stars">%d/%d</td>'
+                         % (colours[cls], lv + 1, v, won, len(mine), won, len(mine)))
+        rows.append('<tr><th>%s</th>%s</tr>' % (html.escape(v), "".join(cells)))
+    legend = " ".join('<span style="background:%s;padding:0 6px">%s</span>' % (colours[k], t) for k, t in (
+        ("all3", "3 stars on every seed"), ("win", "2+ stars on every seed"), ("some", "2+ stars on some seeds"),
+        ("lose", "never 2 stars")))
+    modes = " ".join('<span style="background:%s;padding:0 6px">%s</span>' % (c, html.escape(m))
+                     for m, c in MODE_SHADES.items())
+    return ("<h2>Which levels the bot wins</h2>"
+            "<p>Seeds with 2 or more stars (the rating that opens the next level), per level. %s. "
+            "Level numbers are shaded by play mode: %s.</p>" % (legend, modes) + "".join(rows) + "</table>")
+
+
+def _margins_text(rows):
+    return ", ".join("%d (%s, %+.0f%%)" % (r["level"] + 1, r["mode"], 100 * r["margin"]) for r in rows)
+
+
+def _mode_of(records, level):
+    return next(r["mode"] for r in records if r["level"] == level)
 
 
 def _levels_text(levels):
