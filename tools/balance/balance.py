@@ -16,6 +16,7 @@ import sys
 import time
 from concurrent.futures import ProcessPoolExecutor, as_completed
 
+sys.dont_write_bytecode = True  # run from the source tree: leave no compiled files there
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from bot import play_level  # noqa: E402
