@@ -585,6 +585,8 @@ class LevelBot:
         self.stock = self.bombs_at_start
         self.last_timer = self.time_limit
         self.idle_at = 0
+        # the countdown, a first-time popup and the hand-over to level complete, with room
+        self.last_frame = self.sim.frame + 60 * (self.time_limit + 30)
         while True:
             state = self.observe()
             if state.get("screen") == "PlayArea":
@@ -595,10 +597,15 @@ class LevelBot:
                 self.run([], 30)
                 continue
             if state.get("bombArmed") and self.nodes["bombBlast"]["actions"] == 0:
-                # the blast found nothing: take the bomb back (a touch on the button disarms)
+                # the blast found nothing: take the bomb back (a touch on the button disarms; with
+                # the stock spent it also plays the wrong-tap sound, which is no penalty)
                 bx, by = self.geo.bomb_button
                 self.run(["tap %.2f %.2f" % (bx, by)], 1)
+                if self.stock <= 0:
+                    self.wrong_taps -= 1
                 continue
+            if self.sim.frame > self.last_frame:
+                raise RuntimeError("level %d did not end in its time" % self.level)
             if not self.rods_idle():
                 # frames until the next cast can be taken (the next observation takes one)
                 self.run([], max(4, self.idle_at - 2 - self.sim.frame))
