@@ -46,10 +46,6 @@ def parse_levels(text):
     return sorted(levels)
 
 
-def time_limit(level):
-    return 80 + 20 * (level // 10)
-
-
 def _run(args):
     sim, assets, level, variant, seed = args
     return play_level(sim, assets, level, variant, seed)
@@ -91,8 +87,9 @@ def main(argv=None):
 
     tasks = [(args.sim, args.assets, lv, variant, seed)
              for lv in levels for variant in VARIANTS for seed in range(1, args.seeds + 1)]
-    # the estimate weighs each run by its level's time limit: later levels run longer
-    weight = {t: time_limit(t[2]) for t in tasks}
+    # the estimate weighs each run by how long such a run took when measured: early levels end
+    # soon on their goal, from about level 25 on most runs last the whole countdown
+    weight = {t: min(t[2], 25) + 3.0 for t in tasks}
     total_weight = float(sum(weight.values()))
     left_per_level = {lv: len(VARIANTS) * args.seeds for lv in levels}
     records = []

@@ -248,10 +248,10 @@ def write_report(records, out_dir, seeds, seconds, failures=()):
              "throws the net) where the hook meets what it wants before anything else; in catch-count "
              "levels only at the wanted fish. Two variants: <b>no-bombs</b> (bomb stock 0) and "
              "<b>bombs</b> (the fresh stock of 3, thrown where a blast pays most). %d seed(s) per level "
-             "and variant; %d runs in %.0f s. The bot stops fishing once the goal is reached (the level "
+             "and variant; %d runs%s. The bot stops fishing once the goal is reached (the level "
              "then ends on its own), so easy levels show as time to spare, not as a higher result. Catch-count "
              "levels have no bomb button, so there both variants play the same game.</p>"
-             % (seeds, len(records), seconds)]
+             % (seeds, len(records), " in %.0f s" % seconds if seconds else "")]
     if failures:
         parts.append("<p><b>Runs that failed:</b> %s</p>" % esc("; ".join(failures)))
 
