@@ -30,7 +30,9 @@ GameHost::GameHost(GameHostOptions options) {
         m_windowWidth = options.windowWidth;
         m_windowHeight = options.windowHeight;
     }
-    if (options.dataDir.empty()) {
+    if (options.settings) {
+        m_settings = options.settings;
+    } else if (options.dataDir.empty()) {
         m_settings = std::make_unique<MemorySettingsStore>();
     } else {
         std::error_code ec;
@@ -52,8 +54,7 @@ GameHost::GameHost(GameHostOptions options) {
         m_configErrors.push_back("ads mode \"" + options.adsMode +
                                  "\" is not auto, interactive, manual or off; using manual");
     }
-    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual)
-        adsMode = SimulatedAdService::Mode::Auto;
+    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual) adsMode = SimulatedAdService::Mode::Auto;
     m_ads = std::make_unique<SimulatedAdService>(adsMode, config.placementHome, config.placementRewarded);
     m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
 

@@ -21,6 +21,7 @@ struct GameHostOptions {
     std::string configFile;          // optional "key = value" configuration
     int windowWidth = 1024;          // the window's size in points; the design stays 1024 × 768 (exact fit)
     int windowHeight = 768;
+    std::shared_ptr<engine::SettingsStore> settings;  // a store to use instead of one made for dataDir
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
@@ -102,7 +103,7 @@ private:
     double m_clock = 0.0;
     Foreground m_foreground;
     std::vector<std::string> m_configErrors;
-    std::unique_ptr<engine::SettingsStore> m_settings;
+    std::shared_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;
     std::unique_ptr<engine::RandomSource> m_random;

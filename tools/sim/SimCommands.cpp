@@ -1,6 +1,7 @@
 #include "tools/sim/SimCommands.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
@@ -214,6 +215,22 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
             else j[key] = value;
         }
         return j.dump();
+    }
+    if (cmd == "set") {
+        // debug shortcut into the stored progress: a bool or a 32-bit int under a key
+        if (args != 2) return error("usage: set KEY true|false|INTEGER").dump();
+        const std::string& key = words[1];
+        const std::string& value = words[2];
+        long long n = 0;
+        if (value == "true" || value == "false") {
+            host.settings().setBool(key, value == "true");
+        } else if (parseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX) {
+            host.settings().setInt(key, static_cast<int>(n));
+        } else {
+            return error("value must be true, false or a 32-bit integer, got " + value).dump();
+        }
+        if (!host.settings().flush()) return error("the store could not be written").dump();
+        return ok().dump();
     }
     if (cmd == "sounds") return json{{"sounds", host.audio().takeCalls()}}.dump();
     if (cmd == "urls") return json{{"urls", host.urls().takeOpened()}}.dump();
