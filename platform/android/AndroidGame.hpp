@@ -28,7 +28,8 @@ public:
     virtual engine::Renderer* beginFrame(engine::AssetSource& assets, engine::Size designSize) = 0;
     /// The frame is drawn: show it.
     virtual void endFrame() = 0;
-    /// The game's assets are about to go: drop everything made from them.
+    /// The game's assets are about to go: nothing made from them may read them again. May come
+    /// from another thread than the frames (the activity's stop).
     virtual void gameEnded() = 0;
 };
 
