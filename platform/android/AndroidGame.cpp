@@ -196,6 +196,7 @@ void AndroidGame::setFrameSink(FrameSink* sink) {
 }
 
 bool AndroidGame::isRunning() const {
+    if (t_insideGame) return m_running != nullptr;  // this thread holds the lock already
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_running != nullptr;
 }

@@ -38,6 +38,7 @@ public class AppActivity extends SDLActivity {
     private static volatile AppActivity shown;
 
     private int finger = -1;  // pointer id of the finger the game follows, -1 for none
+    private boolean nativeReady;  // libmain.so loaded: its methods may be called
 
     @Override
     protected String[] getLibraries() {
@@ -55,8 +56,9 @@ public class AppActivity extends SDLActivity {
                                   assets, readConfig())) {
                 Log.e(TAG, "the game did not start");
             }
+            nativeReady = true;
         } catch (UnsatisfiedLinkError e) {
-            Log.e(TAG, "libmain.so is missing or stale", e);
+            Log.e(TAG, "libmain.so is missing or stale", e);  // SDL's activity says so on screen
             return;
         }
         getWindow().getDecorView().addOnLayoutChangeListener(
@@ -70,18 +72,18 @@ public class AppActivity extends SDLActivity {
     @Override
     protected void onResume() {
         super.onResume();
-        NativeGame.resume();
+        if (nativeReady) NativeGame.resume();
     }
 
     @Override
     protected void onPause() {
-        NativeGame.pause();
+        if (nativeReady) NativeGame.pause();
         super.onPause();
     }
 
     @Override
     protected void onDestroy() {
-        NativeGame.stop();
+        if (nativeReady) NativeGame.stop();
         if (shown == this) shown = null;
         super.onDestroy();
     }
@@ -89,7 +91,7 @@ public class AppActivity extends SDLActivity {
     /** The back key goes to the game alone: it decides whether to leave (exitpopup). */
     @Override
     public boolean dispatchKeyEvent(KeyEvent event) {
-        if (event.getKeyCode() == KeyEvent.KEYCODE_BACK) {
+        if (nativeReady && event.getKeyCode() == KeyEvent.KEYCODE_BACK) {
             if (event.getAction() == KeyEvent.ACTION_UP && !event.isCanceled()) {
                 NativeGame.keyReleased(NativeGame.KEYCODE_BACK);
             }
@@ -101,6 +103,7 @@ public class AppActivity extends SDLActivity {
     /** The first finger down is the game's until it lifts; view pixels, origin top-left. */
     @Override
     public boolean dispatchTouchEvent(MotionEvent event) {
+        if (!nativeReady) return super.dispatchTouchEvent(event);
         int index = event.getActionIndex();
         switch (event.getActionMasked()) {
             case MotionEvent.ACTION_DOWN:
