@@ -58,8 +58,8 @@ public:
     AndroidGame& operator=(const AndroidGame&) = delete;
 
     /// Launches the game; a game already running is stopped first. False (and a log line) for a
-    /// view size that is not positive; then nothing runs. `host` (not owned) stays in use until
-    /// stop().
+    /// view size that is not positive; then nothing changes. `host` (not owned) stays in use
+    /// until stop().
     bool start(const AndroidStart& start, HostActivity* host);
     /// Flushes the settings and ends the game; nothing runs until the next start.
     void stop();
