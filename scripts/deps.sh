@@ -5,12 +5,27 @@ set -eu
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
 libsdl2-mixer-dev libsqlite3-dev libcairo2-dev libmp3lame-dev libtinyxml2-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation2 xvfb xauth python3
-python3-matplotlib python3-numpy"
+python3-matplotlib python3-numpy default-jdk-headless"
+
+# The ARM64 check (scripts/test-arm64.sh): the cross compiler, qemu to run its programs, and the
+# arm64 builds of the libraries the engine, the game and their unit tests link.
+ARM64_PACKAGES="g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64
+libsqlite3-dev:arm64 libtinyxml2-dev:arm64 libsdl2-ttf-dev:arm64"
+
+native=$(dpkg --print-architecture)
+# A plain name means the machine's own architecture (or an architecture-free package): once
+# arm64 is added, dpkg lists a library installed for both architectures twice.
+installed() {
+    case $1 in
+        *:*) dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed' ;;
+        *) dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
+               grep -qxE "install ok installed ($native|all)" ;;
+    esac
+}
 
 missing=""
-for p in $PACKAGES; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing="$missing $p"
+for p in $PACKAGES $ARM64_PACKAGES; do
+    installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 
@@ -22,6 +37,10 @@ elif command -v sudo >/dev/null 2>&1; then
 else
     echo "deps: missing packages:$missing; run this as root or install sudo" >&2
     exit 1
+fi
+# the arm64 libraries come from Debian's multiarch archive; the update below fetches its index
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $as_root dpkg --add-architecture arm64
 fi
 # shellcheck disable=SC2086
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q

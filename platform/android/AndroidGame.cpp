@@ -1,0 +1,209 @@
+#include "platform/android/AndroidGame.hpp"
+
+#include <cmath>
+#include <filesystem>
+
+#include "ads/HostActivity.hpp"
+#include "ads/Outside.hpp"
+#include "ads/PushService.hpp"
+#include "ads/SimulatedAdService.hpp"
+#include "app/AppDelegate.hpp"
+#include "app/Launch.hpp"
+#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/SqliteSettingsStore.hpp"
+#include "platform/android/AndroidLog.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kLongestFrame = 0.25f;
+
+// set while this thread runs game code under the lock
+thread_local bool t_insideGame = false;
+
+std::unique_ptr<SettingsStore> openSettings(const std::string& filesDir) {
+    if (filesDir.empty()) {
+        androidLog("no files folder given: progress is kept in memory only this time");
+        return std::make_unique<MemorySettingsStore>();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(filesDir, ec);
+    if (ec) androidLog("cannot create the files folder %s: %s", filesDir.c_str(), ec.message().c_str());
+    auto store = std::make_unique<SqliteSettingsStore>(filesDir + "/settings.sqlite");
+    if (!store->movedAsidePath().empty()) {
+        androidLog("the settings file was damaged; kept as %s, starting afresh",
+                   store->movedAsidePath().c_str());
+    }
+    if (!store->isPersistent()) androidLog("settings cannot be saved in %s this time", filesDir.c_str());
+    return store;
+}
+
+}  // namespace
+
+struct AndroidGame::Running {
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<HeadlessAssets> assets;
+    DeviceParts device;
+    OsRandomSource random;
+    std::unique_ptr<SimulatedAdService> ads;
+    RecordingPushService push;
+    Services services;
+};
+
+class AndroidGame::Turn {
+public:
+    Turn(const AndroidGame& game, const char* entry) {
+        if (t_insideGame) {
+            androidLog("%s called from inside the game; ignored", entry);
+            return;
+        }
+        m_lock = std::unique_lock<std::mutex>(game.m_mutex);
+        t_insideGame = true;
+    }
+    ~Turn() {
+        if (m_lock.owns_lock()) t_insideGame = false;
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    explicit operator bool() const { return m_lock.owns_lock(); }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
+
+AndroidGame::AndroidGame() = default;
+
+AndroidGame::~AndroidGame() {
+    Turn turn(*this, "the game's end");
+    if (turn) stopLocked();
+}
+
+bool AndroidGame::start(const AndroidStart& start, HostActivity* host) {
+    Turn turn(*this, "start");
+    if (!turn) return false;
+    if (start.width <= 0 || start.height <= 0) {
+        androidLog("cannot start in a %d x %d view", start.width, start.height);
+        return false;
+    }
+    stopLocked();
+
+    const GameConfig& config = start.config;
+    GameConfig::current() = config;
+
+    auto running = std::make_unique<Running>();
+    running->settings = openSettings(start.filesDir);
+    running->assets = std::make_unique<HeadlessAssets>(start.assetsDir);
+    running->device = makeDeviceParts(*running->assets);
+    // no ad network in this build: every placement fails to load, and the game goes on
+    running->ads = std::make_unique<SimulatedAdService>(SimulatedAdService::Mode::Off, config.placementHome,
+                                                        config.placementRewarded);
+    Services& services = running->services;
+    services.settings = running->settings.get();
+    services.audio = running->device.audio.get();
+    services.urls = running->device.urls.get();
+    services.random = &running->random;
+    services.assets = running->assets.get();
+    OutsideServices out;
+    out.ads = running->ads.get();
+    out.push = &running->push;
+    out.host = host;
+    m_running = std::move(running);
+    launchGame(services, out, static_cast<float>(start.width), static_cast<float>(start.height));
+    return true;
+}
+
+void AndroidGame::stop() {
+    Turn turn(*this, "stop");
+    if (turn) stopLocked();
+}
+
+void AndroidGame::stopLocked() {
+    if (!m_running) return;
+    Director* director = Director::getInstance();
+    director->settings().flush();
+    // scenes go while the services they may reach are still alive
+    director->reset(m_running->services);
+    nativeShutdown();
+    outside() = OutsideServices{};
+    director->reset(Services{});
+    if (m_sink) m_sink->gameEnded();
+    m_running.reset();
+}
+
+void AndroidGame::pause() {
+    Turn turn(*this, "pause");
+    if (!turn || !m_running) return;
+    if (AppDelegate* app = application()) app->applicationDidEnterBackground();
+}
+
+void AndroidGame::resume() {
+    Turn turn(*this, "resume");
+    if (!turn || !m_running) return;
+    if (AppDelegate* app = application()) app->applicationWillEnterForeground();
+}
+
+void AndroidGame::keyReleased(int androidKeyCode) {
+    Turn turn(*this, "keyReleased");
+    if (!turn || !m_running || androidKeyCode != kAndroidKeyBack) return;
+    Director::getInstance()->queueKeyReleased(kGameKeyBack);
+}
+
+void AndroidGame::touch(int action, float x, float y) {
+    Turn turn(*this, "touch");
+    if (!turn || !m_running) return;
+    // MotionEvent's codes: 0 down, 1 up, 2 move, 3 cancel; a second finger and the like are
+    // not the game's: it follows one
+    static const EventDispatcher::Phase kPhases[] = {
+        EventDispatcher::Phase::Began, EventDispatcher::Phase::Ended, EventDispatcher::Phase::Moved,
+        EventDispatcher::Phase::Cancelled};
+    if (action < 0 || action > 3) return;
+    const EventDispatcher::Phase phase = kPhases[action];
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    Director::getInstance()->queueTouch(phase, {x, y});
+}
+
+void AndroidGame::resize(int width, int height) {
+    Turn turn(*this, "resize");
+    if (!turn || !m_running) return;
+    if (width <= 0 || height <= 0) {
+        androidLog("ignoring a %d x %d view size", width, height);
+        return;
+    }
+    Director::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool AndroidGame::frame(float seconds) {
+    Turn turn(*this, "frame");
+    if (!turn || !m_running) return false;
+    Director* director = Director::getInstance();
+    float dt = seconds;
+    if (!(dt > 0.f)) dt = static_cast<float>(director->getAnimationInterval());
+    // a long stall (the app was stopped, the collector ran) must not jump every timer at once
+    if (dt > kLongestFrame) dt = kLongestFrame;
+    Renderer* renderer = m_sink ? m_sink->beginFrame(*m_running->assets, director->getWinSize()) : nullptr;
+    director->mainLoop(dt, renderer);
+    if (m_sink) m_sink->endFrame();
+    m_running->ads->pump(director->getTotalTime());
+    return true;
+}
+
+void AndroidGame::setFrameSink(FrameSink* sink) {
+    Turn turn(*this, "setFrameSink");
+    if (!turn) return;
+    if (m_sink && m_sink != sink && m_running) m_sink->gameEnded();
+    m_sink = sink;
+}
+
+bool AndroidGame::isRunning() const {
+    if (t_insideGame) return m_running != nullptr;  // this thread holds the lock already
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running != nullptr;
+}
+
+AndroidGame& androidGame() {
+    // never destroyed: at process exit a frame may still be running on the host's thread, and
+    // the engine it drives may already be gone
+    static AndroidGame* game = new AndroidGame;
+    return *game;
+}
