@@ -11,6 +11,7 @@
 
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlRenderer.hpp"
+#include "engine/runtime/Director.hpp"
 #include "platform/android/AndroidGame.hpp"
 #include "platform/android/AndroidLog.hpp"
 
@@ -42,7 +43,8 @@ public:
         SDL_RenderSetClipRect(m_target, nullptr);
         SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
         SDL_RenderClear(m_target);
-        m_renderer->beginFrame(designSize);
+        // the picture cache lets go of what a new scene does not draw
+        m_renderer->beginFrame(designSize, engine::Director::getInstance()->getRunningScene());
         return m_renderer.get();
     }
     void endFrame() override {
