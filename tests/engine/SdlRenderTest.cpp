@@ -441,6 +441,32 @@ TEST_F(SdlRenderTest, LabelTextureIsRebuiltOnlyWhenTheTextChanges) {
     EXPECT_GT(countLit(canvas, 0, 0, kW, kH).inside, dot * 4);
 }
 
+TEST_F(SdlRenderTest, AFolderInPlaceOfAPictureOrFontDrawsNothingAndIsReported) {
+    std::filesystem::create_directory(m_folder + "/hole.png");
+    std::filesystem::create_directory(m_folder + "/hole.ttf");
+    ::testing::internal::CaptureStderr();
+    ParticleConfig config;
+    config.texture = "hole.png";
+    config.emissionRate = 1000.f;
+    auto particles = ParticleSystem::createWithConfig(config);
+    particles->setPosition(32, 24);
+    m_scene->addChild(std::move(particles));
+    Label* l = m_scene->addChild(Label::createWithTTF("Hi", "hole.ttf", 20));
+    l->setPosition(32, 24);
+    Director::getInstance()->mainLoop(0.1f, nullptr);
+    OffscreenCanvas canvas(kW, kH, *m_assets);
+    canvas.begin(Size(kW, kH));
+    // drawn at a size of its own: the headless size of a folder is 0 × 0
+    canvas.renderer().drawPicture("hole.png", Size(kW, kH), AffineTransform::identity(),
+                                  Color3{255, 255, 255}, 255, false);
+    Director::getInstance()->drawScene(canvas.renderer());
+    canvas.end();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLit(canvas, 0, 0, kW, kH).inside, 0);
+    EXPECT_NE(said.find("hole.png is a folder, not a file"), std::string::npos) << said;
+    EXPECT_NE(said.find("hole.ttf is a folder, not a file"), std::string::npos) << said;
+}
+
 TEST_F(SdlRenderTest, ClipRectanglesNestAndEmptyOnesHideEverything) {
     OffscreenCanvas canvas(kW, kH, *m_assets);
     SdlRenderer& r = canvas.renderer();

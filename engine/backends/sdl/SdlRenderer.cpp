@@ -8,6 +8,7 @@
 
 #include "engine/nodes/Label.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/services/AssetFile.hpp"
 
 namespace engine {
 
@@ -126,8 +127,9 @@ SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     auto found = m_pictures.find(file);
     if (found != m_pictures.end()) return found->second;
     Picture loaded;
-    if (!file.empty()) {
-        if (SDL_Surface* surface = IMG_Load(m_assets.path(file).c_str())) {
+    const std::string full = file.empty() ? std::string() : m_assets.path(file);
+    if (!file.empty() && isReadableAssetFile(full)) {
+        if (SDL_Surface* surface = IMG_Load(full.c_str())) {
             loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
             loaded.opaque = isOpaque(surface);
             SDL_FreeSurface(surface);
@@ -163,7 +165,9 @@ TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
     const auto key = std::make_pair(file, pixelSize);
     auto found = m_fonts.find(key);
     if (found != m_fonts.end()) return found->second;
-    TTF_Font* opened = m_ttfStarted ? TTF_OpenFont(m_assets.path(file).c_str(), pixelSize) : nullptr;
+    const std::string full = m_assets.path(file);
+    TTF_Font* opened =
+        m_ttfStarted && isReadableAssetFile(full) ? TTF_OpenFont(full.c_str(), pixelSize) : nullptr;
     m_fonts.emplace(key, opened);
     return opened;
 }
