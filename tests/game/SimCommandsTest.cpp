@@ -80,6 +80,10 @@ struct SeedCase {
     std::uint32_t seed;
 };
 
+void PrintTo(const SeedCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class SeedTest : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(SeedTest, OnlyPlainDecimalsInRangeAreSeeds) {
@@ -96,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SeedTest,
                                            SeedCase{" 1", false, 0}, SeedCase{"1 ", false, 0},
                                            SeedCase{"0x10", false, 0}, SeedCase{"1e3", false, 0},
                                            SeedCase{"12abc", false, 0}, SeedCase{"", false, 0},
-                                           SeedCase{"99999999999999999999999", false, 0}));
+                                           SeedCase{"99999999999999999999999", false, 0}),
+                         [](const auto& info) { return "Seed" + std::to_string(info.index); });
 
 }  // namespace
