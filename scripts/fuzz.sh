@@ -27,10 +27,11 @@ case " $names " in
     *" sim "*) [ -z "$assets" ] && targets="$targets assets" && assets=$dir/assets ;;
 esac
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
+    mkdir -p "$dir"
     CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} BW_TARGETS="$targets" \
-        "$root/scripts/build.sh" "$dir" -DBW_FUZZ=ON -DBW_BENCH=OFF -DBW_DISPLAY_TESTS=OFF >"$dir.log" 2>&1 || {
-        tail -40 "$dir.log" >&2
-        echo "fuzz: the build failed (whole log in $dir.log)" >&2
+        "$root/scripts/build.sh" "$dir" -DBW_FUZZ=ON -DBW_BENCH=OFF -DBW_DISPLAY_TESTS=OFF >"$dir/build.log" 2>&1 || {
+        tail -40 "$dir/build.log" >&2
+        echo "fuzz: the build failed (whole log in $dir/build.log)" >&2
         exit 1
     }
 fi
