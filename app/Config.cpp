@@ -1,10 +1,9 @@
 #include "app/Config.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -163,13 +162,17 @@ GameConfig GameConfig::load(const std::string& path, std::vector<std::string>& e
         errors.push_back("config file " + path + " " + why + "; using the built-in defaults");
         return defaults();
     };
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return refuse("cannot be read: " + (ec ? ec.message() : "no such file"));
+    if (std::filesystem::is_directory(status)) return refuse("is a folder, not a file");
     // pipes and devices are read too, as far as the limit
-    if (S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes) {
-        return refuse("is " + std::to_string(static_cast<long long>(st.st_size)) +
-                      " bytes, far more than a configuration holds");
+    if (std::filesystem::is_regular_file(status)) {
+        const auto bytes = std::filesystem::file_size(path, ec);
+        if (!ec && bytes > static_cast<std::uintmax_t>(kMaxFileBytes)) {
+            return refuse("is " + std::to_string(bytes) + " bytes, far more than a configuration holds");
+        }
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f) return refuse(std::string("cannot be read: ") + std::strerror(errno));
