@@ -44,8 +44,11 @@ status=0
 for n in $names; do
     mkdir -p "$dir/corpus/$n" "$dir/findings/$n"
     log=$dir/fuzz-$n.log
+    # the sim's inputs are lines of commands: room for many of them
+    case $n in sim) max_len=2048 ;; *) max_len=8192 ;; esac
     if (cd "$dir" && "./fuzz/fuzz_$n" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix="$dir/findings/$n/" "$dir/corpus/$n" "$root/fuzz/corpus/$n") \
+        -max_len="$max_len" -dict="$root/fuzz/$n.dict" -print_final_stats=1 -artifact_prefix="$dir/findings/$n/" \
+        "$dir/corpus/$n" "$root/fuzz/corpus/$n") \
         >"$log" 2>&1; then
         runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
         echo "fuzz: $n ran $seconds s: ${runs:-?} inputs, no finding"
