@@ -50,12 +50,13 @@ struct World {
         SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 255, 255, 255, 200));
         FUZZ_CHECK(IMG_SavePNG(dot, assets.path("dot.png").c_str()) == 0);
         SDL_FreeSurface(dot);
+        // one renderer for the run (making one costs more than most inputs); its picture cache
+        // grows with the names tried, a few hundred MB over millions of inputs
+        canvas = std::make_unique<engine::OffscreenCanvas>(64, 48, assets);
+        FUZZ_CHECK(canvas->isValid());
     }
 
     void start() {
-        // a fresh renderer each time: its picture cache would otherwise grow with every name tried
-        canvas = std::make_unique<engine::OffscreenCanvas>(64, 48, assets);
-        FUZZ_CHECK(canvas->isValid());
         random = std::make_unique<engine::SeededRandomSource>(1u);
         engine::Services services;
         services.settings = &settings;
