@@ -2,10 +2,12 @@
 # Builds the fuzzers (clang, ASan + UBSan + libFuzzer, in build-fuzz/) and runs them:
 #   scripts/fuzz.sh NAME SECONDS     one fuzzer: plist, config, png, settings_store or sim
 #   scripts/fuzz.sh all SECONDS      each in turn
-# New inputs go to build-fuzz/corpus/NAME (the seeds in fuzz/corpus/NAME are only read);
+# New inputs gather in build-fuzz/corpus/NAME (the seeds in fuzz/corpus/NAME are only read);
 # a failing input lands in build-fuzz/findings/NAME/ and the script fails. The sim fuzzer plays
 # with build/assets when they are there (BW_FUZZ_ASSETS names other ones), else it makes its own.
 # FUZZ_NO_BUILD=1 skips the build (to run several fuzzers side by side after one build).
+# FUZZ_FRESH=1 starts from the seeds alone and keeps nothing new (./test: the same short run
+# every time, however much a long run has gathered).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 all="plist config png settings_store sim"
@@ -42,13 +44,15 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
 for n in $names; do
-    mkdir -p "$dir/corpus/$n" "$dir/findings/$n"
+    corpus=$dir/corpus/$n
+    [ -n "${FUZZ_FRESH:-}" ] && corpus=$dir/fresh/$n && rm -rf "$corpus"
+    mkdir -p "$corpus" "$dir/findings/$n"
     log=$dir/fuzz-$n.log
     # the sim's inputs are lines of commands: room for many of them
     case $n in sim) max_len=2048 ;; *) max_len=8192 ;; esac
     if (cd "$dir" && "./fuzz/fuzz_$n" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
         -max_len="$max_len" -dict="$root/fuzz/$n.dict" -print_final_stats=1 -artifact_prefix="$dir/findings/$n/" \
-        "$dir/corpus/$n" "$root/fuzz/corpus/$n") \
+        "$corpus" "$root/fuzz/corpus/$n") \
         >"$log" 2>&1; then
         runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
         echo "fuzz: $n ran $seconds s: ${runs:-?} inputs, no finding"
