@@ -29,15 +29,19 @@ std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
 
 void writeFirstLaunchDefaults() {
     if (storedBool("FirstTimeLaunch")) return;
-    storeBool("FirstTimeLaunch", true);
-    storeBool("ANDROID", true);
-    storeInt("globleBomb", 3);
-    storeBool("globleFlgBomb", false);
+    // one commit: a launch cut short leaves none of the defaults or all of them with the flag,
+    // never a launched store without its bombs
+    SettingsBatch defaults;
+    defaults.setBool("FirstTimeLaunch", true);
+    defaults.setBool("ANDROID", true);
+    defaults.setInt("globleBomb", 3);
+    defaults.setBool("globleFlgBomb", false);
     for (int i = 0; i <= 49; ++i) {
-        if (i <= 3) storeBool(fmt("globleFlgLock_%d", i), false);
-        storeInt(fmt("globleStar_%d", i), 0);
-        storeBool(fmt("globleFlgBomb_%d", i), false);
+        if (i <= 3) defaults.setBool(fmt("globleFlgLock_%d", i), false);
+        defaults.setInt(fmt("globleStar_%d", i), 0);
+        defaults.setBool(fmt("globleFlgBomb_%d", i), false);
     }
+    Director::getInstance()->settings().commit(defaults);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

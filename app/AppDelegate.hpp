@@ -39,5 +39,6 @@ AppDelegate* application();
 /// Destroys the application object (program exit, tests).
 void nativeShutdown();
 
-/// Writes the first-launch defaults when "FirstTimeLaunch" is not stored true.
+/// Writes the first-launch defaults, the flag with them, in one commit when "FirstTimeLaunch"
+/// is not stored true; a store that holds it true is left as it is.
 void writeFirstLaunchDefaults();

@@ -1,11 +1,29 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+/// Writes to be made durable together by SettingsStore::commit, in the order they were added.
+class SettingsBatch {
+public:
+    struct Write {
+        std::string key;
+        bool isBool = false;
+        int value = 0;  // 1 or 0 for a bool
+    };
+    void setBool(const std::string& key, bool value) { m_writes.push_back({key, true, value ? 1 : 0}); }
+    void setInt(const std::string& key, int value) { m_writes.push_back({key, false, value}); }
+    const std::vector<Write>& writes() const { return m_writes; }
+
+private:
+    std::vector<Write> m_writes;
+};
+
 /// Bool and int values by text key. A missing key reads false or 0. A write is visible at
-/// once in the process and durable after flush().
+/// once in the process and durable after flush(); the writes since the last flush become
+/// durable together or, after a failure or a crash, not at all.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -17,6 +35,9 @@ public:
     virtual void remove(const std::string& key) = 0;
     /// Makes every write so far durable; returns false when that failed.
     virtual bool flush() = 0;
+    /// Applies the batch's writes in order and flushes once, so that after a crash the store
+    /// holds all of them or none. Returns what the flush returned.
+    virtual bool commit(const SettingsBatch& batch) = 0;
     /// Every stored key with its value as stored ("true"/"false" for bools, decimal for ints).
     virtual std::map<std::string, std::string> dump() = 0;
 };
@@ -31,6 +52,7 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override { return true; }
+    bool commit(const SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
 private:

@@ -3,15 +3,20 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace engine {
 
 namespace {
+
+// How long a launch waits for a lock another program holds on the file.
+constexpr int kBusyMilliseconds = 2000;
 
 enum class Kind { Bool, Int };
 
@@ -40,6 +45,12 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// A side file that still holds data the database needs (a log or journal left by a crash).
+bool holdsData(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
 void makeParentDirs(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         mkdir(path.substr(0, slash).c_str(), 0755);
@@ -60,14 +71,266 @@ std::string oneLine(const std::string& report) {
     return line;
 }
 
-// Why opening failed: a damaged or unusable file is moved aside; a file that another process
-// holds locked, or a machine out of memory, is left alone.
-enum class OpenResult { Ok, Damaged, LeaveAlone };
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "file:" form of a path, for opening with URI parameters.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// Only SQLite's own verdict that the bytes are not a sound database moves a file aside; every
+// other failure (permissions, a full disk, I/O errors, locks) leaves it where and as it is.
+bool isDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isLock(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A read-only connection that stops at a crash's leftovers, which only a connection allowed
+// to write can recover.
+bool needsRecovery(int code) {
+    return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY ||
+           code == SQLITE_READONLY_CANTINIT;
+}
+
+struct Words {
+    int code;  // an extended code, or a primary one for all of its kind
+    const char* words;
+};
+
+const Words kPlainWords[] = {
+    {SQLITE_READONLY_DIRECTORY, "the folder is read-only"},
+    {SQLITE_IOERR_SHMSIZE, "no room for the shared index: the disk may be full"},
+    {SQLITE_IOERR_READ, "the disk failed to read"},
+    {SQLITE_IOERR_WRITE, "the disk failed to write"},
+    {SQLITE_FULL, "the disk is full"},
+    {SQLITE_READONLY, "the file cannot be written"},
+    {SQLITE_IOERR, "the disk failed"},
+    {SQLITE_CANTOPEN, "the file cannot be opened"},
+    {SQLITE_PERM, "not permitted"},
+};
+
+const char* plainWords(int code) {
+    for (const Words& w : kPlainWords) {
+        if (w.code == code) return w.words;
+    }
+    for (const Words& w : kPlainWords) {
+        if (w.code == (code & 0xff)) return w.words;
+    }
+    return nullptr;
+}
+
+// One connection, closed with its object.
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { close(); }
+
+    int open(const std::string& name, int flags) {
+        close();
+        int rc = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
+        if (m_db) {
+            sqlite3_extended_result_codes(m_db, 1);
+            sqlite3_busy_timeout(m_db, kBusyMilliseconds);
+        }
+        return rc;
+    }
+    void close() {
+        if (m_db) sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    sqlite3* get() const { return m_db; }
+    sqlite3* release() {
+        sqlite3* db = m_db;
+        m_db = nullptr;
+        return db;
+    }
+
+    // SQLite's message for a failure code, after plain words for what a player can mend.
+    std::string message(int code) const {
+        std::string sqlite = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+        const char* plain = plainWords(code);
+        return plain ? std::string(plain) + " (" + sqlite + ")" : sqlite;
+    }
+
+    // Runs a statement and hands each row to `row`; returns SQLite's code (SQLITE_OK when done).
+    template <typename Row>
+    int each(const char* sql, Row row) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // The first text result of a statement ("" when it gave none).
+    int first(const char* sql, std::string& result) {
+        bool seen = false;
+        result.clear();
+        return each(sql, [&](sqlite3_stmt* st) {
+            if (seen) return;
+            seen = true;
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            if (t) result = reinterpret_cast<const char*>(t);
+        });
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* st, int column) {
+    const unsigned char* t = sqlite3_column_text(st, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// What reading the file before any write found.
+struct Reading {
+    enum Verdict {
+        Missing,     // no file yet
+        Sound,       // our settings table, or an empty database
+        Damaged,     // SQLite says it is not a database or is corrupt
+        Foreign,     // a sound database whose tables are not ours
+        Unreadable,  // the file stays; `values` holds what could be read
+    };
+    Verdict verdict = Missing;
+    int code = SQLITE_OK;
+    std::string why;
+    std::map<std::string, Value> values;
+};
+
+// Reads every row of our table; SQLite's code.
+int readRows(Connection& c, std::map<std::string, Value>& values) {
+    return c.each("SELECT key, kind, value FROM settings", [&](sqlite3_stmt* st) {
+        const unsigned char* key = sqlite3_column_text(st, 0);
+        if (!key) return;
+        Value v;
+        v.kind = columnText(st, 1) == "bool" ? Kind::Bool : Kind::Int;
+        v.number = sqlite3_column_int64(st, 2);
+        values[reinterpret_cast<const char*>(key)] = v;
+    });
+}
+
+// Judges an open connection without writing: integrity, then tables, then the rows.
+Reading judge(Connection& c) {
+    Reading r;
+    auto failed = [&](int rc, const std::string& what) {
+        r.code = rc;
+        r.why =
+            isLock(rc) ? "locked by another program (" + c.message(rc) + ")" : what + ": " + c.message(rc);
+        r.verdict = isDamage(rc) ? Reading::Damaged : Reading::Unreadable;
+        return r;
+    };
+    std::string check;
+    int rc = c.first("PRAGMA integrity_check", check);
+    if (rc != SQLITE_OK) return failed(rc, "cannot read");
+    if (check != "ok") {
+        r.verdict = Reading::Damaged;
+        r.why = "integrity check failed (" + oneLine(check) + ")";
+        return r;
+    }
+    std::set<std::string> objects;
+    bool settingsTable = false;
+    rc = c.each("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                [&](sqlite3_stmt* st) {
+                    std::string name = columnText(st, 1);
+                    objects.insert(name);
+                    if (columnText(st, 0) == "table" && lower(name) == "settings") settingsTable = true;
+                });
+    if (rc != SQLITE_OK) return failed(rc, "cannot read the schema");
+    if (objects.empty()) {
+        r.verdict = Reading::Sound;
+        return r;
+    }
+    std::map<std::string, bool> columns;  // name -> part of the primary key
+    if (settingsTable) {
+        rc = c.each("PRAGMA table_info(settings)", [&](sqlite3_stmt* st) {
+            columns[lower(columnText(st, 1))] = sqlite3_column_int(st, 5) != 0;
+        });
+        if (rc != SQLITE_OK) return failed(rc, "cannot read the schema");
+    }
+    const std::map<std::string, bool> ours = {{"key", true}, {"kind", false}, {"value", false}};
+    if (columns != ours) {
+        r.verdict = Reading::Foreign;
+        std::string names;
+        for (const std::string& n : objects) names += (names.empty() ? "" : ", ") + n;
+        r.why = settingsTable ? "holds a settings table of another layout"
+                              : "holds no settings table but other tables (" + oneLine(names) + ")";
+        return r;
+    }
+    rc = readRows(c, r.values);
+    if (rc != SQLITE_OK) {
+        r.values.clear();
+        return failed(rc, "cannot read the settings table");
+    }
+    r.verdict = Reading::Sound;
+    return r;
+}
+
+// Reads the file without writing a byte of it, and judges it.
+Reading readStored(const std::string& path) {
+    Reading r;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return r;  // Missing
+        r.verdict = Reading::Unreadable;
+        r.why = std::string("cannot look at the file: ") + std::strerror(errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.verdict = Reading::Unreadable;
+        r.why = "is not a regular file";
+        return r;
+    }
+    Connection c;
+    int rc = c.open(path, SQLITE_OPEN_READONLY);
+    r = rc == SQLITE_OK ? judge(c) : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
+    if (r.verdict == Reading::Unreadable && needsRecovery(r.code)) {
+        // a crash's leftovers: SQLite's own recovery brings the file back to its last commit
+        rc = c.open(path, SQLITE_OPEN_READWRITE);
+        Reading recovered = rc == SQLITE_OK
+                                ? judge(c)
+                                : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
+        if (recovered.verdict != Reading::Unreadable) return recovered;
+    }
+    c.close();
+    if (r.verdict != Reading::Unreadable || isLock(r.code)) return r;
+    // Without room for its shared index (a full disk, a read-only folder) SQLite cannot read
+    // even a sound file the usual way. Read the file alone, which is only safe when no log or
+    // journal beside it holds data, and only for reading: it gives no verdict.
+    if (holdsData(path + "-wal") || holdsData(path + "-journal")) return r;
+    if (c.open(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK) {
+        std::map<std::string, Value> values;
+        if (readRows(c, values) == SQLITE_OK) r.values = std::move(values);
+    }
+    return r;
+}
 
 }  // namespace
 
 struct SqliteSettingsStore::Impl {
     std::string path;
+    // The connection that writes; null while progress is not saved.
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
@@ -94,81 +357,62 @@ struct SqliteSettingsStore::Impl {
 
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    // Runs a pragma and returns its first text result ("" when it gave none).
-    std::optional<std::string> pragma(const char* sql, int& rc) {
-        sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        if (rc != SQLITE_OK) return std::nullopt;
-        std::string result;
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            if (t) result = reinterpret_cast<const char*>(t);
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_OK) return std::nullopt;
-        return result;
+    // Says once that nothing is saved this time, and why.
+    void notSaved(const std::string& why) {
+        close();
+        std::fprintf(
+            stderr,
+            "settings: %s: %s; progress will not be saved this time (kept in memory only; the file is "
+            "left as it is and tried again at the next launch)\n",
+            path.c_str(), why.c_str());
     }
 
-    OpenResult open(std::string& why) {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        // code -1: the failure has no SQLite message of its own
-        auto fail = [&](int code, const std::string& what) {
-            why = what;
-            if (code >= 0) why += std::string(": ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-            close();
-            int primary = code & 0xff;
-            if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM) {
-                return OpenResult::LeaveAlone;
-            }
-            return OpenResult::Damaged;
+    // Opens the connection that writes, after the file was judged sound or found missing.
+    // Returns false, having said why, when the file cannot take writes this time.
+    bool openForWriting(bool create) {
+        Connection c;
+        int rc = c.open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+        auto fail = [&](const std::string& what) {
+            notSaved(isLock(rc) ? "locked by another program (" + c.message(rc) + ")"
+                                : what + ": " + c.message(rc));
+            return false;
         };
-        if (rc != SQLITE_OK) return fail(rc, "cannot open");
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
-        // the check reads only, so a damaged file is moved aside with its bytes untouched
-        std::optional<std::string> check = pragma("PRAGMA quick_check", rc);
-        if (!check) return fail(rc, "cannot read");
-        if (*check != "ok") return fail(-1, "integrity check failed (" + oneLine(*check) + ")");
-        std::optional<std::string> mode = pragma("PRAGMA journal_mode=WAL", rc);
-        if (!mode) return fail(rc, "cannot set the journal mode");
-        if (*mode != "wal") {
-            std::fprintf(stderr, "settings: %s: write-ahead log unavailable, using journal mode %s\n",
-                         path.c_str(), mode->c_str());
+        if (rc != SQLITE_OK) return fail(create ? "cannot create" : "cannot open for writing");
+        if (sqlite3_db_readonly(c.get(), "main") == 1) {
+            notSaved("the file is read-only");
+            return false;
         }
-        if (!pragma("PRAGMA synchronous=FULL", rc)) return fail(rc, "cannot set synchronous commits");
-        rc = sqlite3_exec(db,
+        // a lock that another program holds now would hold up every write of this session
+        rc = sqlite3_exec(c.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail("cannot start a write");
+        sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        std::string mode;
+        rc = c.first("PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_OK) return fail("cannot set the journal mode");
+        if (mode != "wal") {
+            std::fprintf(stderr, "settings: %s: write-ahead log unavailable, using journal mode %s\n",
+                         path.c_str(), mode.c_str());
+        }
+        rc = c.first("PRAGMA synchronous=FULL", mode);
+        if (rc != SQLITE_OK) return fail("cannot set synchronous commits");
+        rc = sqlite3_exec(c.get(),
                           "CREATE TABLE IF NOT EXISTS settings("
                           "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER NOT NULL)",
                           nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot create the settings table");
-        rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)",
-                                -1, &upsert, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot prepare writes");
-        rc = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &erase, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot prepare removals");
-        sqlite3_stmt* all = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &all, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot read the settings table");
-        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-            const unsigned char* key = sqlite3_column_text(all, 0);
-            const unsigned char* kind = sqlite3_column_text(all, 1);
-            if (!key) continue;
-            Value v;
-            v.kind = kind && std::strcmp(reinterpret_cast<const char*>(kind), "bool") == 0 ? Kind::Bool
-                                                                                           : Kind::Int;
-            v.number = sqlite3_column_int64(all, 2);
-            values[reinterpret_cast<const char*>(key)] = v;
+        if (rc != SQLITE_OK) return fail("cannot create the settings table");
+        rc = sqlite3_prepare_v2(c.get(),
+                                "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                                &upsert, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v2(c.get(), "DELETE FROM settings WHERE key = ?1", -1, &erase, nullptr);
         }
-        sqlite3_finalize(all);
-        if (rc != SQLITE_DONE) {
-            values.clear();
-            return fail(rc, "cannot read the settings table");
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(upsert);
+            upsert = nullptr;
+            return fail("cannot prepare writes");
         }
-        return OpenResult::Ok;
+        db = c.release();
+        return true;
     }
 
     // Moves the file and its journal files to "<file>.corrupt-<n>"; returns the new name.
@@ -274,18 +518,30 @@ struct SqliteSettingsStore::Impl {
 SqliteSettingsStore::SqliteSettingsStore(const std::string& path) : m_impl(std::make_unique<Impl>()) {
     m_impl->path = path;
     makeParentDirs(path);
-    std::string why;
-    OpenResult result = m_impl->open(why);
-    if (result == OpenResult::Damaged) {
-        m_movedAside = m_impl->moveAside();
-        if (!m_movedAside.empty()) {
+    Reading stored = readStored(path);
+    switch (stored.verdict) {
+        case Reading::Missing:
+            m_impl->openForWriting(true);
+            break;
+        case Reading::Sound:
+            m_impl->values = std::move(stored.values);
+            m_impl->openForWriting(false);
+            break;
+        case Reading::Damaged:
+        case Reading::Foreign:
+            m_movedAside = m_impl->moveAside();
+            if (m_movedAside.empty()) {
+                m_impl->notSaved(stored.why + ", and it cannot be moved aside");
+                break;
+            }
             std::fprintf(stderr, "settings: %s %s; moved aside to %s, starting with an empty store\n",
-                         path.c_str(), why.c_str(), m_movedAside.c_str());
-            result = m_impl->open(why);
-        }
-    }
-    if (result != OpenResult::Ok) {
-        std::fprintf(stderr, "settings: %s %s; keeping settings in memory only\n", path.c_str(), why.c_str());
+                         path.c_str(), stored.why.c_str(), m_movedAside.c_str());
+            m_impl->openForWriting(true);
+            break;
+        case Reading::Unreadable:
+            m_impl->values = std::move(stored.values);
+            m_impl->notSaved(stored.why);
+            break;
     }
 }
 
@@ -320,6 +576,14 @@ void SqliteSettingsStore::remove(const std::string& key) {
 }
 
 bool SqliteSettingsStore::flush() {
+    return m_impl->flush();
+}
+
+bool SqliteSettingsStore::commit(const SettingsBatch& batch) {
+    // every write joins the transaction the first one opens; the flush commits them as one
+    for (const SettingsBatch::Write& w : batch.writes()) {
+        m_impl->change(w.key, Value{w.isBool ? Kind::Bool : Kind::Int, w.value});
+    }
     return m_impl->flush();
 }
 

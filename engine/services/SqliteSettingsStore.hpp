@@ -7,9 +7,16 @@
 namespace engine {
 
 /// The settings store on one SQLite file (WAL journal, full synchronous commits). Writes go to
-/// the database at once and are committed by flush(). A file that cannot be opened or fails
-/// its integrity check is renamed aside ("<file>.corrupt-<n>") and kept, and the store starts
-/// empty; if even that fails the store keeps its values in memory. Never throws.
+/// the database at once, in one transaction that flush() commits.
+///
+/// Opening reads and judges the file before writing a byte of it. Only a file that SQLite
+/// finds is not a database or is corrupt, or a sound database whose tables are not ours, is
+/// renamed aside ("<file>.corrupt-<n>") with its bytes untouched and kept, and the store
+/// starts empty. A file that cannot be written or read this time (read-only, a read-only
+/// folder, a full disk, I/O errors, a lock held by another program) stays where and as it
+/// is: the store holds what could be read, says once on stderr that progress will not be
+/// saved this time, keeps writes in memory only, and the next launch tries again. Never
+/// throws, whatever the file's bytes.
 class SqliteSettingsStore : public SettingsStore {
 public:
     explicit SqliteSettingsStore(const std::string& path);
@@ -22,11 +29,12 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override;
+    bool commit(const SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
     /// Where a damaged file was moved, or "" when none was.
     const std::string& movedAsidePath() const { return m_movedAside; }
-    /// False when running from memory because the file could not be used at all.
+    /// False when progress is not saved this time: writes stay in memory only.
     bool isPersistent() const;
 
 private:

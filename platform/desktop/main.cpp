@@ -126,15 +126,8 @@ int play(const Options& options) {
         std::fprintf(stderr, "brackenwade: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
                      ec.message().c_str());
     }
+    // the store itself says, once, when it moved a damaged file aside or cannot save this time
     engine::SqliteSettingsStore settings(options.dataDir + "/settings.sqlite");
-    if (!settings.movedAsidePath().empty()) {
-        std::fprintf(stderr, "brackenwade: the settings file was damaged; kept as %s, starting afresh\n",
-                     settings.movedAsidePath().c_str());
-    }
-    if (!settings.isPersistent()) {
-        std::fprintf(stderr, "brackenwade: settings cannot be saved in %s this time\n",
-                     options.dataDir.c_str());
-    }
 
     engine::HeadlessAssets assets(options.assets);
     engine::SdlWindow window("Brackenwade", kWindowWidth, kWindowHeight, assets);

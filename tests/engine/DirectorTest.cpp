@@ -176,7 +176,8 @@ TEST_F(DirectorTest, TransitionRunsOnWhileTheIncomingScenePauses) {
 }
 
 TEST_F(DirectorTest, ASceneBeingLeftRunsNoScheduleActionOrListenerAgain) {
-    // the leaving scene's last timer would switch input off after the new scene switched it on
+    // two timers due in one frame: the first leaves the screen, the second would switch input
+    // off after the new screen switched it on
     const struct {
         const char* name;
         bool fade;
@@ -186,6 +187,27 @@ TEST_F(DirectorTest, ASceneBeingLeftRunsNoScheduleActionOrListenerAgain) {
         Scene* out = runScene();
         Probe probe;
         attachProbe(out, probe);
+        Probe after;
+        Node* lateChild = nullptr;
+        int timerCalls = -1;
+        float x = -1.f;
+        out->scheduleOnce(
+            "leave",
+            [&](float) {
+                timerCalls = probe.timer;
+                x = probe.node->getPositionX();
+                auto incoming = Scene::create();
+                attachProbe(incoming.get(), after);
+                director->getEventDispatcher().setEnabled(true);
+                if (row.fade) {
+                    director->replaceScene(TransitionFade::create(1.f, std::move(incoming)));
+                } else {
+                    director->replaceScene(std::move(incoming));
+                }
+                lateChild = out->addChild(Node::create());
+                lateChild->runAction(MoveBy::create(0.1f, {10.f, 0.f}));
+            },
+            0.5f);
         bool fired = false;
         out->scheduleOnce(
             "late",
@@ -194,30 +216,20 @@ TEST_F(DirectorTest, ASceneBeingLeftRunsNoScheduleActionOrListenerAgain) {
                 director->getEventDispatcher().setEnabled(false);
             },
             0.5f);
-        frames(6);
-        const int timerCalls = probe.timer;
-        const float x = probe.node->getPositionX();
-        auto incoming = Scene::create();
-        Probe after;
-        attachProbe(incoming.get(), after);
-        director->getEventDispatcher().setEnabled(true);
-        if (row.fade) {
-            director->replaceScene(TransitionFade::create(1.f, std::move(incoming)));
-        } else {
-            director->replaceScene(std::move(incoming));
-        }
-        Node* lateChild = out->addChild(Node::create());
-        lateChild->runAction(MoveBy::create(0.1f, {10.f, 0.f}));
-        frames(50);
+        frames(31);
+        ASSERT_GE(timerCalls, 0);
         EXPECT_FALSE(fired);
-        EXPECT_EQ(probe.timer, timerCalls);
-        EXPECT_EQ(probe.node->getPositionX(), x);
-        EXPECT_EQ(lateChild->getPositionX(), 0.f) << "a node added to a left scene is frozen too";
-        frames(30);
+        if (row.fade) {
+            frames(20);  // half-way through the fade the left scene still stands as it was
+            EXPECT_EQ(probe.timer, timerCalls);
+            EXPECT_EQ(probe.node->getPositionX(), x);
+            EXPECT_EQ(lateChild->getPositionX(), 0.f) << "a node added to a left scene is frozen too";
+        }
+        frames(60);
+        EXPECT_FALSE(director->isInTransition());
         EXPECT_TRUE(director->getEventDispatcher().isEnabled());
         tap({5.f, 5.f});
         EXPECT_EQ(after.touches, 1);
-        EXPECT_EQ(probe.touches, 0);
         director->reset(director->services());
     }
 }

@@ -85,3 +85,30 @@ TYPED_TEST(SettingsStoreTest, DumpShowsValuesAsStoredAndForgetsRemovedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename Maker>
+class SettingsBatchTest : public SettingsStoreTest<Maker> {};
+
+TYPED_TEST_SUITE(SettingsBatchTest, Stores);
+
+TYPED_TEST(SettingsBatchTest, CommitAppliesTheWritesInOrderWithTheEarlierOnes) {
+    engine::SettingsStore& s = *this->m_store;
+    s.setInt("globleScore", 7);  // not flushed yet: the commit takes it along
+    s.setInt("globleStar_4", 1);
+    engine::SettingsBatch batch;
+    batch.setBool("FirstTimeLaunch", true);
+    batch.setInt("globleStar_4", 2);
+    batch.setInt("globleStar_4", 3);  // the later write of a key wins
+    batch.setBool("globleFlgBomb", false);
+    EXPECT_TRUE(s.commit(batch));
+    const std::map<std::string, std::string> expected = {{"FirstTimeLaunch", "true"},
+                                                         {"globleFlgBomb", "false"},
+                                                         {"globleScore", "7"},
+                                                         {"globleStar_4", "3"}};
+    EXPECT_EQ(s.dump(), expected);
+    EXPECT_TRUE(s.commit(engine::SettingsBatch{})) << "an empty batch is a plain flush";
+}
+
+}  // namespace

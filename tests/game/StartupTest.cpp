@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +15,46 @@
 #include "tools/sim/GameHost.hpp"
 
 namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> firstLaunchDefaults() {
+    std::map<std::string, std::string> expected = {
+        {"FirstTimeLaunch", "true"}, {"ANDROID", "true"}, {"globleBomb", "3"}, {"globleFlgBomb", "false"}};
+    for (int i = 0; i < 4; ++i) expected["globleFlgLock_" + std::to_string(i)] = "false";
+    for (int i = 0; i < 50; ++i) {
+        expected["globleStar_" + std::to_string(i)] = "0";
+        expected["globleFlgBomb_" + std::to_string(i)] = "false";
+    }
+    return expected;
+}
+
+// A store that records which writes each flush made durable.
+class StepStore : public engine::MemorySettingsStore {
+public:
+    void setBool(const std::string& key, bool value) override {
+        pending[key] = value ? "true" : "false";
+        MemorySettingsStore::setBool(key, value);
+    }
+    void setInt(const std::string& key, int value) override {
+        pending[key] = std::to_string(value);
+        MemorySettingsStore::setInt(key, value);
+    }
+    void remove(const std::string& key) override {
+        pending[key] = "<removed>";
+        MemorySettingsStore::remove(key);
+    }
+    bool flush() override {
+        if (!pending.empty()) steps.push_back(pending);
+        pending.clear();
+        return true;
+    }
+    std::vector<std::map<std::string, std::string>> steps;
+    std::map<std::string, std::string> pending;
+};
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -34,17 +77,32 @@ protected:
 
 TEST_F(StartupTest, FreshInstallWritesExactlyTheDefaults) {
     GameHost host(options());
-    const auto stored = host.settings().dump();
-
-    std::map<std::string, std::string> expected = {
-        {"FirstTimeLaunch", "true"}, {"ANDROID", "true"}, {"globleBomb", "3"}, {"globleFlgBomb", "false"}};
-    for (int i = 0; i < 4; ++i) expected["globleFlgLock_" + std::to_string(i)] = "false";
-    for (int i = 0; i < 50; ++i) {
-        expected["globleStar_" + std::to_string(i)] = "0";
-        expected["globleFlgBomb_" + std::to_string(i)] = "false";
-    }
-    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(host.settings().dump(), firstLaunchDefaults());
     EXPECT_FALSE(host.settings().has("globleScore"));
+}
+
+// A crash between two flushes of the first launch must not leave the flag without the bombs.
+TEST_F(StartupTest, FirstLaunchMakesTheDefaultsDurableInOneStepWithTheFlag) {
+    auto store = std::make_shared<StepStore>();
+    GameHostOptions o;
+    o.settings = store;
+    GameHost host(o);
+    ASSERT_EQ(store->steps.size(), 1u);
+    EXPECT_EQ(store->steps[0], firstLaunchDefaults());
+    EXPECT_TRUE(store->pending.empty());
+}
+
+TEST_F(StartupTest, ALaunchedStoreIsNotWrittenAtAll) {
+    auto store = std::make_shared<StepStore>();
+    store->MemorySettingsStore::setBool("FirstTimeLaunch", true);
+    store->MemorySettingsStore::setInt("globleStar_7", 3);  // and no bomb stock: left so
+    const auto before = store->dump();
+    GameHostOptions o;
+    o.settings = store;
+    GameHost host(o);
+    EXPECT_TRUE(store->steps.empty());
+    EXPECT_TRUE(store->pending.empty());
+    EXPECT_EQ(store->dump(), before);
 }
 
 TEST_F(StartupTest, SecondLaunchChangesNothing) {
@@ -56,8 +114,13 @@ TEST_F(StartupTest, SecondLaunchChangesNothing) {
         host.settings().flush();
         first = host.settings().dump();
     }
-    GameHost again(options());
-    EXPECT_EQ(again.settings().dump(), first);
+    const std::filesystem::path file = m_dir / "settings.sqlite";
+    const std::string bytes = readAll(file);
+    {
+        GameHost again(options());
+        EXPECT_EQ(again.settings().dump(), first);
+    }
+    EXPECT_EQ(readAll(file), bytes) << "the settings file is left byte for byte";
 }
 
 TEST_F(StartupTest, LosingOnlyTheFirstLaunchFlagResetsBombsAndStarsButNotTheScore) {

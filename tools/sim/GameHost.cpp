@@ -26,7 +26,9 @@ using namespace engine;
 
 GameHost::GameHost(GameHostOptions options) {
     m_assetsFolder = options.assets.empty() ? std::string(BW_DEFAULT_ASSET_DIR) : options.assets;
-    if (options.dataDir.empty()) {
+    if (options.settings) {
+        m_settings = options.settings;
+    } else if (options.dataDir.empty()) {
         m_settings = std::make_unique<MemorySettingsStore>();
     } else {
         std::error_code ec;

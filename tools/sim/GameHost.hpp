@@ -18,6 +18,7 @@ struct GameHostOptions {
     bool adsAuto = false;     // the simulated ad service answers by itself (as adsMode "auto")
     std::string adsMode = "manual";  // simulated ad service: "auto", "interactive", "manual", "off"
     std::string configFile;   // optional "key = value" configuration
+    std::shared_ptr<engine::SettingsStore> settings;  // a store to use instead of one made for dataDir
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
@@ -83,7 +84,7 @@ public:
 private:
     std::string m_assetsFolder;
     std::vector<std::string> m_configErrors;
-    std::unique_ptr<engine::SettingsStore> m_settings;
+    std::shared_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;
     std::unique_ptr<engine::RandomSource> m_random;
