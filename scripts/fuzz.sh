@@ -5,7 +5,8 @@
 # New inputs gather in build-fuzz/corpus/NAME (the seeds in fuzz/corpus/NAME are only read);
 # a failing input lands in build-fuzz/findings/NAME/ and the script fails. The sim fuzzer plays
 # with build/assets when they are there (BW_FUZZ_ASSETS names other ones), else it makes its own.
-# FUZZ_DIR names another build folder. FUZZ_NO_BUILD=1 skips the build (to run several fuzzers side by side after one build).
+# FUZZ_DIR names another build folder. FUZZ_NO_BUILD=1 skips the build (to run several fuzzers
+# side by side after one build).
 # FUZZ_FRESH=1 starts from the seeds alone and keeps nothing new (./test: the same short run
 # every time, however much a long run has gathered).
 set -eu
