@@ -521,6 +521,35 @@ TEST_F(SdlRenderTest, WindowSizedParkedAndHugePicturesDraw) {
     EXPECT_TRUE(near(canvas.pixel(1000, 766), kBlue, 8));
 }
 
+// A picture many times larger than the output, centred on it: SDL copies one that covers up to
+// four outputs' worth through a scratch surface of its size, a larger one is drawn as
+// triangles instead (which map a texel short at the far edge: a 64-texel picture keeps that
+// within the samples' margin). Each quarter lands in its own quarter of the output.
+TEST_F(SdlRenderTest, PicturesManyTimesTheOutputShowTheirMiddle) {
+    writePicture(m_folder + "/quarters.png", 64, 64, [](int x, int y) {
+        if (y < 32) return x < 32 ? kRed : kGreen;
+        return x < 32 ? kBlue : kWhite;
+    });
+    for (const float scale : {1.5f, 2.f, 4.f, 8.f}) {
+        SCOPED_TRACE(scale);
+        for (const bool flipped : {false, true}) {
+            OffscreenCanvas canvas(kW, kH, *m_assets);
+            canvas.begin(Size(kW, kH));
+            AffineTransform t;  // picture point (32, 32) at the output's middle (32, 24)
+            t.a = scale;
+            t.d = scale;
+            t.tx = 32.f - 32.f * scale;
+            t.ty = 24.f - 32.f * scale;
+            canvas.renderer().drawPicture("quarters.png", Size(64, 64), t, Color3::white(), 255, flipped);
+            canvas.end();
+            EXPECT_TRUE(near(canvas.pixel(10, 10), flipped ? kGreen : kRed, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(54, 10), flipped ? kRed : kGreen, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(10, 38), flipped ? kWhite : kBlue, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(54, 38), flipped ? kBlue : kWhite, 8)) << flipped;
+        }
+    }
+}
+
 struct ParticleCase {
     const char* name;
     bool additive;
