@@ -9,8 +9,8 @@ clang libclang-rt-14-dev llvm"
 
 missing=""
 for p in $PACKAGES; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing="$missing $p"
+    # one line per installed architecture (a package may be there for amd64 and i386)
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 
