@@ -1,6 +1,8 @@
 #include "app/Layout.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "app/GameState.hpp"
 
@@ -91,4 +93,12 @@ void storeInt(const std::string& key, int value) {
     SettingsStore& s = Director::getInstance()->settings();
     s.setInt(key, value);
     s.flush();
+}
+
+int addToStoredInt(const std::string& key, int change) {
+    const long long sum = static_cast<long long>(storedInt(key)) + change;
+    const int held = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    storeInt(key, held);
+    return held;
 }

@@ -57,6 +57,9 @@ bool storedBool(const std::string& key);
 int storedInt(const std::string& key);
 void storeBool(const std::string& key, bool value);
 void storeInt(const std::string& key, int value);
+/// Adds `change` to a stored int and stores the sum, held at the int limits (a stored value
+/// may come from a damaged or edited file); returns the stored sum.
+int addToStoredInt(const std::string& key, int change);
 
 /// A new `T` that has been through its init(); null when init() fails.
 template <class T>

@@ -65,7 +65,7 @@ void PlayArea::funBombGet(float) {
         isVideoRunning = false;
         flgAds = 0;
         // stored before the popup's OK re-reads the stock
-        storeInt("globleBomb", storedInt("globleBomb") + kRewardBombs);
+        addToStoredInt("globleBomb", kRewardBombs);
         funHintPopup();
         unschedule(kPollKey);
         schedule(

@@ -43,6 +43,6 @@ void PlayArea::lvlComplete(float) {
     SCORE = score;
     // catch-count levels: the targets landed, plus three
     if (viewType == 1) SCORE = whichLevel / 2 + 8 - targetsLeft;
-    storeInt("globleScore", storedInt("globleScore") + SCORE);
+    addToStoredInt("globleScore", SCORE);
     Director::getInstance()->replaceScene(TransitionFade::create(1.f, LevelComplete::createScene()));
 }

@@ -66,7 +66,9 @@ private:
 
 ParticleConfig configFrom(const PlistValues& p) {
     ParticleConfig c;
-    c.maxParticles = static_cast<int>(p.number("maxParticles", static_cast<float>(c.maxParticles)));
+    // clamped while still a float: a count beyond int (1e30) has no int to convert to
+    const float count = p.number("maxParticles", static_cast<float>(c.maxParticles));
+    c.maxParticles = static_cast<int>(std::clamp(count, 0.f, static_cast<float>(kParticleLimit)));
     c.duration = p.number("duration", c.duration);
     c.life = p.number("particleLifespan", c.life);
     c.lifeVar = p.number("particleLifespanVariance", c.lifeVar);
@@ -87,7 +89,6 @@ ParticleConfig configFrom(const PlistValues& p) {
         c.startColor[i] = p.number(start[i], c.startColor[i]);
         c.endColor[i] = p.number(finish[i], c.endColor[i]);
     }
-    c.maxParticles = std::min(kParticleLimit, std::max(0, c.maxParticles));
     c.emissionRate = p.has("emissionRate")
                          ? p.number("emissionRate", 0.f)
                          : (c.life > 0.f ? static_cast<float>(c.maxParticles) / c.life : 0.f);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/services/AssetFile.hpp"
+
 namespace {
 
 constexpr float kDesignWidth = 1024.f;
@@ -180,7 +182,9 @@ void DesktopAds::startFrame(SDL_Renderer* target) {
 TTF_Font* DesktopAds::font(int pixelSize) {
     auto found = m_fonts.find(pixelSize);
     if (found != m_fonts.end()) return found->second;
-    TTF_Font* opened = m_ttfStarted ? TTF_OpenFont(m_fontFile.c_str(), pixelSize) : nullptr;
+    TTF_Font* opened = m_ttfStarted && engine::isReadableAssetFile(m_fontFile)
+                           ? TTF_OpenFont(m_fontFile.c_str(), pixelSize)
+                           : nullptr;
     if (!opened && !m_fontMissing) {
         m_fontMissing = true;
         std::fprintf(stderr,

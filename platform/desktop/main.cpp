@@ -19,6 +19,7 @@
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
+#include "platform/desktop/AssetFolder.hpp"
 #include "platform/desktop/DesktopAds.hpp"
 #include "platform/desktop/DesktopHost.hpp"
 #include "platform/desktop/ProgramWindow.hpp"
@@ -127,6 +128,10 @@ int parse(int argc, char** argv, Options& options) {
 
 // Runs the game until its window closes; returns the exit code.
 int play(const Options& options) {
+    // a wrong folder would only give a black window: say so and stop before anything opens
+    const AssetFolderCheck folder = checkAssetFolder(options.assets, BW_DEFAULT_ASSET_DIR);
+    for (const std::string& m : folder.messages) std::fprintf(stderr, "brackenwade: %s\n", m.c_str());
+    if (!folder.usable) return 1;
     GameConfig config = GameConfig::defaults();
     if (!options.configFile.empty()) {
         std::vector<std::string> errors;

@@ -1,4 +1,5 @@
 """The sim answers every command with one JSON line; bad commands get an error and it goes on."""
+import subprocess
 import sys
 import tempfile
 
@@ -44,6 +45,11 @@ def main():
         sim = Sim(sim_path, assets, data_dir=data)
         check(sim.cmd("settings").get("globleBomb") == 0, "a value that was set is durable")
         check(sim.close() == 0, "quit exits 0")
+    # a seed that is not a plain decimal in 0..4294967295 is refused, not wrapped round
+    for seed in ["-1", "4294967296", "0x10", "12abc"]:
+        run = subprocess.run([sim_path, "--assets", assets, "--seed", seed], input="", capture_output=True,
+                             text=True, timeout=60)
+        check(run.returncode == 2 and "--seed" in run.stderr, "seed %r: %r" % (seed, run))
     print("ok")
 
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "TempDir.hpp"
 #include "engine/backends/headless/HeadlessAssets.hpp"
@@ -127,6 +130,35 @@ TEST(HeadlessAssetsTest, ReadTextReturnsTheWholeFileOrNothing) {
     engine::HeadlessAssets assets(dir.path());
     EXPECT_EQ(assets.readText("rain.plist"), content);
     EXPECT_EQ(assets.readText("missing.plist"), "");
+}
+
+// A folder, or a file that cannot be opened, where an asset should be: every reader gives what
+// a missing file gives, and says once which path it left out.
+TEST(HeadlessAssetsTest, AnUnreadableAssetReadsAsMissingAndIsReportedOnce) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("white_star.plist"));
+    std::filesystem::create_directory(dir.file("fish_1.png"));
+    std::filesystem::create_directory(dir.file("arial.ttf"));
+    TempDir::write(dir.file("locked.plist"), "<plist><dict/></plist>");
+    chmod(dir.file("locked.plist").c_str(), 0);
+    const bool rootReadsAnyway = access(dir.file("locked.plist").c_str(), R_OK) == 0;
+    engine::HeadlessAssets assets(dir.path());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(assets.readText("white_star.plist"), "");
+    EXPECT_EQ(assets.readText("white_star.plist"), "");
+    EXPECT_EQ(assets.pictureSize("fish_1.png"), engine::Size(0, 0));
+    EXPECT_EQ(assets.textSize("arial.ttf", 30, "Score"), engine::Size(0, 0));
+    const std::string locked = assets.readText("locked.plist");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    for (const char* name : {"white_star.plist", "fish_1.png", "arial.ttf"}) {
+        const std::string line = dir.file(name) + " is a folder, not a file";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "reported more than once: " << said;
+    }
+    if (!rootReadsAnyway) {
+        EXPECT_EQ(locked, "");
+        EXPECT_NE(said.find(dir.file("locked.plist") + " cannot be opened"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

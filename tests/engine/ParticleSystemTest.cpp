@@ -62,6 +62,33 @@ TEST_F(ParticleSystemTest, MalformedOrMissingFilesEmitNothing) {
     }
 }
 
+struct CountCase {
+    const char* text;
+    int maxParticles;
+};
+
+class ParticleCountTest : public ParticleSystemTest, public ::testing::WithParamInterface<CountCase> {};
+
+// Counts from a file are clamped to 0..20000 before they become ints; text that is no finite
+// number keeps the default of 100.
+TEST_P(ParticleCountTest, MaxParticlesFromAFileStaysInRange) {
+    assets.texts["count.plist"] = plist(std::string("<key>maxParticles</key><real>") + GetParam().text +
+                                        "</real><key>particleLifespan</key><real>2</real>");
+    auto* system = scene->addChild(ParticleSystem::create("count.plist"));
+    EXPECT_EQ(system->getConfig().maxParticles, GetParam().maxParticles);
+    EXPECT_EQ(system->getConfig().emissionRate, GetParam().maxParticles / 2.f);
+    frames(3);
+    EXPECT_LE(system->getParticles().size(), static_cast<std::size_t>(GetParam().maxParticles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ParticleCountTest,
+                         ::testing::Values(CountCase{"12.7", 12}, CountCase{"1e30", 20000},
+                                           CountCase{"-1e30", 0}, CountCase{"2147483648", 20000},
+                                           CountCase{"-1", 0}, CountCase{"20001", 20000},
+                                           CountCase{"nan", 100}, CountCase{"inf", 100},
+                                           CountCase{"-inf", 100}, CountCase{"1e40", 100},
+                                           CountCase{"many", 100}));
+
 TEST_F(ParticleSystemTest, ParticlesMoveInTheEmittersSpaceAndDie) {
     ParticleConfig c;
     c.maxParticles = 100;

@@ -124,6 +124,25 @@ TEST_F(SdlAudioTest, MusicStreamsLoopingAtItsVolumeAndAMissingFileStopsIt) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
+TEST_F(SdlAudioTest, AFolderInPlaceOfASoundPlaysNothingAndIsReported) {
+    std::filesystem::create_directory(m_folder + "/Button Tap.wav");
+    std::filesystem::create_directory(m_folder + "/bg_sound.mp3");
+    SdlAudio audio(*m_assets);
+    ASSERT_TRUE(audio.isOpen());
+    audio.playBackgroundMusic("tone.wav", true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(audio.playEffect("Button Tap.wav"), 0u);
+    audio.playBackgroundMusic("bg_sound.mp3", true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_NE(said.find("Button Tap.wav is a folder, not a file"), std::string::npos) << said;
+    EXPECT_NE(said.find("bg_sound.mp3 is a folder, not a file"), std::string::npos) << said;
+    // the real sound still plays beside it
+    EXPECT_NE(audio.playEffect("tone.wav"), 0u);
+    audio.stopAllEffects();
+}
+
 // Two ways to have no sound: no driver at all, or a driver whose device cannot be opened.
 struct NoDeviceCase {
     const char* name;

@@ -441,6 +441,32 @@ TEST_F(SdlRenderTest, LabelTextureIsRebuiltOnlyWhenTheTextChanges) {
     EXPECT_GT(countLit(canvas, 0, 0, kW, kH).inside, dot * 4);
 }
 
+TEST_F(SdlRenderTest, AFolderInPlaceOfAPictureOrFontDrawsNothingAndIsReported) {
+    std::filesystem::create_directory(m_folder + "/hole.png");
+    std::filesystem::create_directory(m_folder + "/hole.ttf");
+    ::testing::internal::CaptureStderr();
+    ParticleConfig config;
+    config.texture = "hole.png";
+    config.emissionRate = 1000.f;
+    auto particles = ParticleSystem::createWithConfig(config);
+    particles->setPosition(32, 24);
+    m_scene->addChild(std::move(particles));
+    Label* l = m_scene->addChild(Label::createWithTTF("Hi", "hole.ttf", 20));
+    l->setPosition(32, 24);
+    Director::getInstance()->mainLoop(0.1f, nullptr);
+    OffscreenCanvas canvas(kW, kH, *m_assets);
+    canvas.begin(Size(kW, kH));
+    // drawn at a size of its own: the headless size of a folder is 0 × 0
+    canvas.renderer().drawPicture("hole.png", Size(kW, kH), AffineTransform::identity(),
+                                  Color3{255, 255, 255}, 255, false);
+    Director::getInstance()->drawScene(canvas.renderer());
+    canvas.end();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLit(canvas, 0, 0, kW, kH).inside, 0);
+    EXPECT_NE(said.find("hole.png is a folder, not a file"), std::string::npos) << said;
+    EXPECT_NE(said.find("hole.ttf is a folder, not a file"), std::string::npos) << said;
+}
+
 TEST_F(SdlRenderTest, ClipRectanglesNestAndEmptyOnesHideEverything) {
     OffscreenCanvas canvas(kW, kH, *m_assets);
     SdlRenderer& r = canvas.renderer();
@@ -493,6 +519,35 @@ TEST_F(SdlRenderTest, WindowSizedParkedAndHugePicturesDraw) {
     EXPECT_TRUE(near(canvas.pixel(900, 500), kWhite, 8));
     EXPECT_TRUE(near(canvas.pixel(10, 766), kBlue, 8));
     EXPECT_TRUE(near(canvas.pixel(1000, 766), kBlue, 8));
+}
+
+// A picture many times larger than the output, centred on it: SDL copies one that covers up to
+// four outputs' worth through a scratch surface of its size, a larger one is drawn as
+// triangles instead (which map a texel short at the far edge: a 64-texel picture keeps that
+// within the samples' margin). Each quarter lands in its own quarter of the output.
+TEST_F(SdlRenderTest, PicturesManyTimesTheOutputShowTheirMiddle) {
+    writePicture(m_folder + "/quarters.png", 64, 64, [](int x, int y) {
+        if (y < 32) return x < 32 ? kRed : kGreen;
+        return x < 32 ? kBlue : kWhite;
+    });
+    for (const float scale : {1.5f, 2.f, 4.f, 8.f}) {
+        SCOPED_TRACE(scale);
+        for (const bool flipped : {false, true}) {
+            OffscreenCanvas canvas(kW, kH, *m_assets);
+            canvas.begin(Size(kW, kH));
+            AffineTransform t;  // picture point (32, 32) at the output's middle (32, 24)
+            t.a = scale;
+            t.d = scale;
+            t.tx = 32.f - 32.f * scale;
+            t.ty = 24.f - 32.f * scale;
+            canvas.renderer().drawPicture("quarters.png", Size(64, 64), t, Color3::white(), 255, flipped);
+            canvas.end();
+            EXPECT_TRUE(near(canvas.pixel(10, 10), flipped ? kGreen : kRed, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(54, 10), flipped ? kRed : kGreen, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(10, 38), flipped ? kWhite : kBlue, 8)) << flipped;
+            EXPECT_TRUE(near(canvas.pixel(54, 38), flipped ? kBlue : kWhite, 8)) << flipped;
+        }
+    }
 }
 
 struct ParticleCase {

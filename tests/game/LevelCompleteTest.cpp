@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,3 +184,52 @@ TEST_F(LevelCompleteTest, CheerNumbersStayWithinOneToFifteen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build's assets seen through links, with one of them replaced by a folder.
+class AssetFolderWithAHole {
+public:
+    AssetFolderWithAHole(const std::string& from, const std::string& hole) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bw-assets-XXXXXX").string();
+        if (mkdtemp(pattern.data())) m_path = pattern;
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            if (name != hole) std::filesystem::create_symlink(entry.path(), m_path + "/" + name);
+        }
+        std::filesystem::create_directory(m_path + "/" + hole);
+    }
+    ~AssetFolderWithAHole() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
+
+TEST_F(LevelCompleteTest, AFolderInPlaceOfTheStarBurstLeavesTheScreenWorking) {
+    AssetFolderWithAHole assets(host().assetFolder(), "white_star.plist");
+    m_host.reset();
+    GameHostOptions options;
+    options.assets = assets.path();
+    ::testing::internal::CaptureStderr();
+    m_host = std::make_unique<GameHost>(options);
+    complete(0, 50);
+    runTo(3.0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("white_star.plist is a folder, not a file"), std::string::npos) << said;
+    // the bursts went off and showed nothing; the rest of the screen works
+    EXPECT_EQ(countOf(effectsSince(0), "particle_SFX.mp3"), 3);
+    for (int k = 0; k < 3; ++k) {
+        auto* burst = dynamic_cast<ParticleSystem*>(node("starBursts." + std::to_string(k)));
+        ASSERT_NE(burst, nullptr);
+        EXPECT_TRUE(burst->getParticles().empty());
+    }
+    host().back();
+    host().frames(2);
+    EXPECT_EQ(host().screenName(), "LevelScene");
+}

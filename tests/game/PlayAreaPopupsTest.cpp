@@ -1,3 +1,4 @@
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -62,6 +63,21 @@ TEST_F(RewardTest, RewardThenDismissalBeforeTheNextFrameStillGrantsTheReward) {
     EXPECT_EQ(childrenNamed(area, "popupShadeMenu"), 0);
     EXPECT_EQ(childrenNamed(area, "popupMenu"), 0);
     EXPECT_EQ(area->bombLabel->getString(), "5");
+}
+
+// A stock read from a damaged or edited file may sit at the top of int: the reward holds there.
+TEST_F(RewardTest, ARewardOnAStockAtTheIntLimitHoldsThere) {
+    for (const int stored : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(stored);
+        host().settings().setInt("globleBomb", stored);
+        PlayArea* area = play(kLevel);
+        touchVideo(area);
+        rewardAndDismiss();
+        host().frames(1);
+        EXPECT_EQ(host().settings().getInt("globleBomb"), std::numeric_limits<int>::max());
+        tapNode(area->okButton);
+        EXPECT_EQ(area->bombLabel->getString(), "2147483647");
+    }
 }
 
 TEST_F(RewardTest, CountdownStandsStillDuringTheVideoAndAnEarlyCloseReopensTheOffer) {

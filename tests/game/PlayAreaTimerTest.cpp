@@ -1,4 +1,5 @@
 // The countdown and the end of a level, through the real one-second schedule.
+#include <limits>
 #include <string>
 
 #include "ads/ObjClass.hpp"
@@ -138,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, LateVideo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the level hands on: the score, or in catch-count levels the targets landed plus three.
+// The stored total is held at the int limits: a stored value may come from a damaged file.
 struct ResultCase {
     const char* name;
     int level;
@@ -145,7 +147,11 @@ struct ResultCase {
     int score;
     int targetsLeft;  // catch-count levels
     int result;
+    int total;
 };
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
 
 class LevelResult : public LevelTimer, public ::testing::WithParamInterface<ResultCase> {};
 
@@ -159,16 +165,21 @@ TEST_P(LevelResult, AddsTheResultToTheTotal) {
     area->timeLeft = 0;
     ASSERT_GT(framesUntil([&] { return Director::getInstance()->isInTransition(); }, 4 * kFps), 0);
     EXPECT_EQ(SCORE, c.result);
-    EXPECT_EQ(host().settings().getInt("globleScore"), c.stored + c.result);
+    EXPECT_EQ(host().settings().getInt("globleScore"), c.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelResult,
-                         ::testing::Values(ResultCase{"NegativeScoreLowersTheTotal", kPlain, 100, -30, 0,
-                                                      -30},
-                                           ResultCase{"PlainScore", kPlain, 0, 40, 0, 40},
-                                           ResultCase{"NetLevel", 16, 7, 385, 0, 385},
-                                           ResultCase{"CatchCountTwoLeft", 4, 10, 999, 2, 8},
-                                           ResultCase{"CatchCountAllLanded", 47, 0, 0, 0, 31}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelResult,
+    ::testing::Values(ResultCase{"NegativeScoreLowersTheTotal", kPlain, 100, -30, 0, -30, 70},
+                      ResultCase{"PlainScore", kPlain, 0, 40, 0, 40, 40},
+                      ResultCase{"NetLevel", 16, 7, 385, 0, 385, 392},
+                      ResultCase{"CatchCountTwoLeft", 4, 10, 999, 2, 8, 18},
+                      ResultCase{"CatchCountAllLanded", 47, 0, 0, 0, 31, 31},
+                      ResultCase{"JustBelowTheTopReachesIt", kPlain, kIntMax - 40, 40, 0, 40, kIntMax},
+                      ResultCase{"NearTheTopHoldsThere", kPlain, kIntMax - 10, 40, 0, 40, kIntMax},
+                      ResultCase{"AtTheTopStaysThere", 16, kIntMax, 385, 0, 385, kIntMax},
+                      ResultCase{"NearTheBottomHoldsThere", kPlain, kIntMin + 10, -30, 0, -30, kIntMin},
+                      ResultCase{"AtTheBottomComesBackUp", kPlain, kIntMin, 40, 0, 40, kIntMin + 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

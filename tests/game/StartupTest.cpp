@@ -5,10 +5,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
+#include "tests/engine/TempDir.hpp"
 #include "tools/sim/GameHost.hpp"
 
 namespace {
@@ -200,6 +203,65 @@ TEST(ConfigTest, BadValuesAreRefusedByKeyAndKeepTheirDefaults) {
     EXPECT_NE(errors[0].find("store_link_3"), std::string::npos);
     EXPECT_NE(errors[1].find("placement_home"), std::string::npos);
     EXPECT_NE(errors[2].find("colour"), std::string::npos);
+}
+
+TEST(ConfigTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstKey) {
+    std::vector<std::string> errors;
+    const GameConfig c = GameConfig::parse("\xEF\xBB\xBFstore_link_1 = https://example.org/a\n", errors);
+    EXPECT_EQ(c.storeLink1, "https://example.org/a");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(ConfigTest, AnOverlongLinkIsRefusedByKeyWithoutEchoingIt) {
+    const std::string longest = "https://example.org/" + std::string(2048 - 20, 'a');
+    std::vector<std::string> errors;
+    const GameConfig c =
+        GameConfig::parse("store_link_2 = " + longest + "\nstore_link_3 = " + longest + "b\n" +
+                              "store_link_1 = https://example.org/" + std::string(5 << 20, 'x') + "\n" +
+                              std::string(1 << 20, 'k') + " = 1\n",
+                          errors);
+    EXPECT_EQ(c.storeLink2, longest);
+    EXPECT_EQ(c.storeLink3, GameConfig::defaults().storeLink3);
+    EXPECT_EQ(c.storeLink1, GameConfig::defaults().storeLink1);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("config key store_link_3: refused"), std::string::npos);
+    EXPECT_NE(errors[1].find("config key store_link_1: refused"), std::string::npos);
+    EXPECT_NE(errors[1].find("(5242900 bytes)"), std::string::npos) << errors[1].substr(0, 300);
+    EXPECT_NE(errors[2].find("unknown key"), std::string::npos);
+    for (const std::string& e : errors) EXPECT_LT(e.size(), 300u);
+}
+
+TEST(ConfigTest, AHugeFileGivesTwentyMessagesAndACount) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += i % 2 ? "colour = blue\n" : "no equals sign here\n";
+    text += "placement_home = homeward\n";
+    std::vector<std::string> errors;
+    const GameConfig c = GameConfig::parse(text, errors);
+    EXPECT_EQ(c.placementHome, "homeward");
+    ASSERT_EQ(errors.size(), 21u);
+    EXPECT_EQ(errors[0], "config line 1: expected key = value");
+    EXPECT_EQ(errors[19], "config key colour: unknown key, ignored");
+    EXPECT_EQ(errors[20], "config: 199980 more problems not shown");
+}
+
+TEST(ConfigTest, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("brackenwade.conf"));
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("brackenwade.conf"), "is a folder, not a file"},
+        {dir.file("missing.conf"), "cannot be read"},
+    };
+    for (const auto& [path, why] : cases) {
+        std::vector<std::string> errors;
+        const GameConfig c = GameConfig::load(path, errors);
+        EXPECT_EQ(c.storeLink1, GameConfig::defaults().storeLink1);
+        ASSERT_EQ(errors.size(), 1u) << path;
+        EXPECT_NE(errors[0].find("config file " + path + " " + why), std::string::npos) << errors[0];
+    }
+    TempDir::write(dir.file("good.conf"), "\xEF\xBB\xBFplacement_home = homeward\n");
+    std::vector<std::string> errors;
+    EXPECT_EQ(GameConfig::load(dir.file("good.conf"), errors).placementHome, "homeward");
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

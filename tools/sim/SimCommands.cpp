@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -54,6 +55,10 @@ std::string pictureOf(const Node* node) {
 }
 
 }  // namespace
+
+std::string toLine(const json& answer) {
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 json describeNode(const GameHost& host, const Node* node, bool deep) {
     json j;
@@ -135,11 +140,13 @@ json describeState(GameHost& host) {
     return j;
 }
 
-std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
+namespace {
+
+json answer(GameHost& host, const std::string& line, bool& quit) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
-    if (words.empty()) return error("empty command").dump();
+    if (words.empty()) return error("empty command");
     const std::string& cmd = words[0];
     const std::size_t args = words.size() - 1;
     Director* director = Director::getInstance();
@@ -150,40 +157,42 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
 
     if (cmd == "frames") {
         long long n = 0;
-        if (args != 1 || !parseInt(words[1], n) || n < 0 || n > 10000000) return error("usage: frames N (N >= 0)").dump();
+        if (args != 1 || !parseInt(words[1], n) || n < 0 || n > 10000000)
+            return error("usage: frames N (N >= 0)");
         host.frames(static_cast<int>(n));
-        return json{{"ok", true}, {"time", director->getTotalTime()}}.dump();
+        return json{{"ok", true}, {"time", director->getTotalTime()}};
     }
     if (cmd == "wait") {
         float s = 0;
-        if (args != 1 || !parseFloat(words[1], s) || s < 0 || s > 100000) return error("usage: wait SECONDS (>= 0)").dump();
+        if (args != 1 || !parseFloat(words[1], s) || s < 0 || s > 100000)
+            return error("usage: wait SECONDS (>= 0)");
         host.wait(s);
-        return json{{"ok", true}, {"time", director->getTotalTime()}}.dump();
+        return json{{"ok", true}, {"time", director->getTotalTime()}};
     }
     if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
         float x = 0, y = 0;
-        if (!point(x, y)) return error("usage: " + cmd + " X Y").dump();
+        if (!point(x, y)) return error("usage: " + cmd + " X Y");
         if (cmd == "tap") host.tap(x, y);
         if (cmd == "down") host.down(x, y);
         if (cmd == "move") host.move(x, y);
         if (cmd == "up") host.up(x, y);
-        return ok().dump();
+        return ok();
     }
     if (cmd == "key") {
-        if (args != 1) return error("usage: key back | key N").dump();
+        if (args != 1) return error("usage: key back | key N");
         long long code = 0;
         if (words[1] == "back") {
             code = 6;
         } else if (!parseInt(words[1], code) || code < 0 || code > 100000) {
-            return error("usage: key back | key N").dump();
+            return error("usage: key back | key N");
         }
         host.keyReleased(static_cast<int>(code));
-        return ok().dump();
+        return ok();
     }
     if (cmd == "background" || cmd == "foreground") {
-        if (args != 0) return error("usage: " + cmd).dump();
+        if (args != 0) return error("usage: " + cmd);
         if (cmd == "background") host.background(); else host.foreground();
-        return ok().dump();
+        return ok();
     }
     if (cmd == "scene") {
         json j;
@@ -191,20 +200,20 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
         j["transition"] = director->isInTransition();
         j["paused"] = director->isPaused();
         j["time"] = director->getTotalTime();
-        return j.dump();
+        return j;
     }
     if (cmd == "tree" || cmd == "node") {
         if (cmd == "tree" && args == 0) {
             Scene* scene = director->getCurrentScene();
-            if (!scene) return error("no running scene").dump();
-            return describeNode(host, scene, true).dump();
+            if (!scene) return error("no running scene");
+            return describeNode(host, scene, true);
         }
-        if (args != 1) return error("usage: " + cmd + (cmd == "tree" ? " [NAME]" : " NAME")).dump();
+        if (args != 1) return error("usage: " + cmd + (cmd == "tree" ? " [NAME]" : " NAME"));
         Node* node = host.find(words[1]);
-        if (!node) return error("no node named " + words[1]).dump();
-        return describeNode(host, node, cmd == "tree").dump();
+        if (!node) return error("no node named " + words[1]);
+        return describeNode(host, node, cmd == "tree");
     }
-    if (cmd == "state") return describeState(host).dump();
+    if (cmd == "state") return describeState(host);
     if (cmd == "settings") {
         json j = json::object();
         for (const auto& [key, value] : host.settings().dump()) {
@@ -214,11 +223,11 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
             else if (parseInt(value, n)) j[key] = n;
             else j[key] = value;
         }
-        return j.dump();
+        return j;
     }
     if (cmd == "set") {
         // debug shortcut into the stored progress: a bool or a 32-bit int under a key
-        if (args != 2) return error("usage: set KEY true|false|INTEGER").dump();
+        if (args != 2) return error("usage: set KEY true|false|INTEGER");
         const std::string& key = words[1];
         const std::string& value = words[2];
         long long n = 0;
@@ -227,41 +236,61 @@ std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
         } else if (parseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX) {
             host.settings().setInt(key, static_cast<int>(n));
         } else {
-            return error("value must be true, false or a 32-bit integer, got " + value).dump();
+            return error("value must be true, false or a 32-bit integer, got " + value);
         }
-        if (!host.settings().flush()) return error("the store could not be written").dump();
-        return ok().dump();
+        if (!host.settings().flush()) return error("the store could not be written");
+        return ok();
     }
-    if (cmd == "sounds") return json{{"sounds", host.audio().takeCalls()}}.dump();
-    if (cmd == "urls") return json{{"urls", host.urls().takeOpened()}}.dump();
+    if (cmd == "sounds") return json{{"sounds", host.audio().takeCalls()}};
+    if (cmd == "urls") return json{{"urls", host.urls().takeOpened()}};
     if (cmd == "goto") {
-        if (args < 1 || args > 2) return error("usage: goto main|levels|loading|play|complete [LEVEL]").dump();
+        if (args < 1 || args > 2) return error("usage: goto main|levels|loading|play|complete [LEVEL]");
         long long level = -1;
         if (args == 2 && (!parseInt(words[2], level) || level < 0 || level > 49)) {
-            return error("level must be 0 to 49").dump();
+            return error("level must be 0 to 49");
         }
-        if (!host.gotoScreen(words[1], static_cast<int>(level))) return error("unknown screen " + words[1]).dump();
-        return json{{"ok", true}, {"scene", host.screenName()}}.dump();
+        if (!host.gotoScreen(words[1], static_cast<int>(level))) return error("unknown screen " + words[1]);
+        return json{{"ok", true}, {"scene", host.screenName()}};
     }
     if (cmd == "ad") {
-        if (args != 2) return error("usage: ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT").dump();
-        if (!host.ads().listener()) return error("no ad listener is registered yet").dump();
-        if (!host.ads().inject(words[1], words[2])) return error("unknown ad event " + words[1]).dump();
-        return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}}.dump();
+        if (args != 2)
+            return error(
+                "usage: ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT");
+        if (!host.ads().listener()) return error("no ad listener is registered yet");
+        if (!host.ads().inject(words[1], words[2])) return error("unknown ad event " + words[1]);
+        return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}};
     }
     if (cmd == "shot") {
-        if (args != 1) return error("usage: shot FILE").dump();
+        if (args != 1) return error("usage: shot FILE");
 #ifdef BW_HAVE_SHOT
-        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight())) return error("could not write " + words[1]).dump();
-        return json{{"ok", true}, {"file", words[1]}}.dump();
+        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight())) return error("could not write " + words[1]);
+        return json{{"ok", true}, {"file", words[1]}};
 #else
-        return error("shot needs the SDL renderer, which this build lacks").dump();
+        return error("shot needs the SDL renderer, which this build lacks");
 #endif
     }
     if (cmd == "quit") {
         host.settings().flush();
         quit = true;
-        return ok().dump();
+        return ok();
     }
-    return error("unknown command " + cmd).dump();
+    return error("unknown command " + cmd);
+}
+
+}  // namespace
+
+std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
+    return toLine(answer(host, line, quit));
+}
+
+bool parseSeed(const std::string& text, std::uint32_t& seed) {
+    if (text.empty() || text.size() > 20) return false;
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long long>(c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max()) return false;
+    }
+    seed = static_cast<std::uint32_t>(value);
+    return true;
 }

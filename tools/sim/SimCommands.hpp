@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "nlohmann/json.hpp"
@@ -10,5 +11,12 @@ nlohmann::json describeNode(const GameHost& host, const engine::Node* node, bool
 /// The process-wide variables and the running screen's own counters.
 nlohmann::json describeState(GameHost& host);
 
+/// One line of JSON. Text that is not valid UTF-8 (a command word, a node name, a stored key
+/// echoed back) has each bad byte replaced by U+FFFD instead of failing.
+std::string toLine(const nlohmann::json& answer);
+
 /// Runs one protocol line; returns its one-line JSON answer. Sets `quit` on "quit".
 std::string runCommand(GameHost& host, const std::string& line, bool& quit);
+
+/// A seed for --seed: plain decimal digits, 0 to 4294967295. Leaves `seed` alone otherwise.
+bool parseSeed(const std::string& text, std::uint32_t& seed);

@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--config" && value(v)) {
             options.configFile = v;
         } else if (arg == "--seed" && value(v)) {
-            try {
-                options.seed = static_cast<std::uint32_t>(std::stoul(v));
-            } catch (...) {
-                std::fprintf(stderr, "brackenwade-sim: --seed needs a number, got %s\n", v.c_str());
+            if (!parseSeed(v, options.seed)) {
+                std::fprintf(
+                    stderr, "brackenwade-sim: --seed needs a whole number from 0 to 4294967295, got \"%s\"\n",
+                    v.c_str());
                 return 2;
             }
         } else if (arg == "--ads" && value(v)) {

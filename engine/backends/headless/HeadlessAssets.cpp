@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "engine/services/AssetFile.hpp"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ struct HeadlessAssets::Fonts {
         auto key = std::make_pair(fullPath, points);
         auto it = open.find(key);
         if (it != open.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(fullPath.c_str(), points);
+        TTF_Font* f = isReadableAssetFile(fullPath) ? TTF_OpenFont(fullPath.c_str(), points) : nullptr;
         open[key] = f;
         return f;
     }
@@ -82,7 +83,9 @@ Size HeadlessAssets::pictureSize(const std::string& file) {
     int w = 0;
     int h = 0;
     Size size;
-    if (readPngSize(path(file), w, h)) size = Size(static_cast<float>(w), static_cast<float>(h));
+    const std::string full = path(file);
+    if (isReadableAssetFile(full) && readPngSize(full, w, h))
+        size = Size(static_cast<float>(w), static_cast<float>(h));
     m_pictures[file] = size;
     return size;
 }
@@ -99,9 +102,7 @@ Size HeadlessAssets::textSize(const std::string& fontFile, float fontSize, const
 }
 
 std::string HeadlessAssets::readText(const std::string& file) {
-    std::ifstream in(path(file), std::ios::binary);
-    if (!in) return "";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readAssetFile(path(file));
 }
 
 }  // namespace engine

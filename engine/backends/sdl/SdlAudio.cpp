@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/services/AssetFile.hpp"
+
 namespace engine {
 
 namespace {
@@ -50,7 +52,8 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (!m_open) return;
     stopBackgroundMusic();
-    m_music = Mix_LoadMUS(m_assets.path(file).c_str());
+    const std::string full = m_assets.path(file);
+    m_music = isReadableAssetFile(full) ? Mix_LoadMUS(full.c_str()) : nullptr;
     if (!m_music) return;
     // 1 plays the piece once, -1 for ever
     Mix_PlayMusic(m_music, loop ? -1 : 1);
@@ -73,7 +76,8 @@ Mix_Chunk* SdlAudio::effect(const std::string& file) {
     auto found = m_effects.find(file);
     if (found != m_effects.end()) return found->second;
     // a file that failed stays remembered as missing: no retry on every tap
-    Mix_Chunk* chunk = Mix_LoadWAV(m_assets.path(file).c_str());
+    const std::string full = m_assets.path(file);
+    Mix_Chunk* chunk = isReadableAssetFile(full) ? Mix_LoadWAV(full.c_str()) : nullptr;
     m_effects.emplace(file, chunk);
     return chunk;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/nodes/Label.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/services/AssetFile.hpp"
 
 namespace engine {
 
@@ -19,6 +20,10 @@ constexpr int kDotSize = 32;
 constexpr float kPi = 3.14159265358979f;
 // pixels beyond the output's edges where quads are cut before they reach SDL
 constexpr float kGuard = 2048.f;
+// SDL's software renderer scales an upright copy that reaches out of the output through a
+// scratch surface as large as the whole copy; beyond this many outputs' worth of area such a
+// quad is drawn as triangles instead, which cost only what they cover
+constexpr float kCopyAreaLimit = 4.f;
 
 // SDL's software renderer blits two triangles that share a diagonal and form an upright
 // rectangle as one rectangle copy, which cannot turn the picture: a quarter-turned sprite
@@ -162,8 +167,9 @@ SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     }
     Picture loaded;
     loaded.lastUsed = m_frame;
-    if (!file.empty()) {
-        if (SDL_Surface* surface = IMG_Load(m_assets.path(file).c_str())) {
+    const std::string full = file.empty() ? std::string() : m_assets.path(file);
+    if (!file.empty() && isReadableAssetFile(full)) {
+        if (SDL_Surface* surface = IMG_Load(full.c_str())) {
             loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
             loaded.opaque = isOpaque(surface);
             if (loaded.texture) loaded.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
@@ -200,7 +206,9 @@ TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
     const auto key = std::make_pair(file, pixelSize);
     auto found = m_fonts.find(key);
     if (found != m_fonts.end()) return found->second;
-    TTF_Font* opened = m_ttfStarted ? TTF_OpenFont(m_assets.path(file).c_str(), pixelSize) : nullptr;
+    const std::string full = m_assets.path(file);
+    TTF_Font* opened =
+        m_ttfStarted && isReadableAssetFile(full) ? TTF_OpenFont(full.c_str(), pixelSize) : nullptr;
     m_fonts.emplace(key, opened);
     return opened;
 }
@@ -218,6 +226,36 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
         corner[i].tex_coord = uv[i];
     }
     submit(texture, corner, isTurned(world));
+}
+
+bool SdlRenderer::isCostlyCopy(const SDL_Vertex* v, int count) const {
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    const auto w = static_cast<float>(m_outWidth);
+    const auto h = static_cast<float>(m_outHeight);
+    const bool reachesOut = minX < 0.f || minY < 0.f || maxX > w || maxY > h;
+    return reachesOut && (maxX - minX) * (maxY - minY) > kCopyAreaLimit * w * h;
+}
+
+void SdlRenderer::triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int count) {
+    // each triangle with corners of its own and explicit indices: SDL joins no two of them into
+    // a rectangle copy
+    SDL_Vertex separate[30];
+    int indices[30];
+    int n = 0;
+    for (int i = 1; i + 1 < count && n + 3 <= 30; ++i) {
+        for (const int k : {0, i, i + 1}) {
+            separate[n] = polygon[k];
+            indices[n] = n;
+            ++n;
+        }
+    }
+    if (n > 0) SDL_RenderGeometry(m_target, texture, separate, n, indices, n);
 }
 
 bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, bool& huge) const {
@@ -244,33 +282,23 @@ void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool 
     const float area = quadArea(corner);
     if (area == 0.f || !std::isfinite(area)) return;
     static const int kShared[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex polygon[12];
+    int count = 4;
+    std::copy(corner, corner + 4, polygon);
     if (huge) {
         // SDL's software renderer overflows on coordinates far outside the window: cut the quad
         // down to a band around the window first
-        SDL_Vertex polygon[12];
-        const int count = clipToGuard(corner, polygon);
+        count = clipToGuard(corner, polygon);
         if (count < 3) return;
-        int indices[30];
-        int n = 0;
-        for (int i = 1; i + 1 < count; ++i) {
-            indices[n++] = 0;
-            indices[n++] = i;
-            indices[n++] = i + 1;
-        }
-        SDL_RenderGeometry(m_target, texture, polygon, count, indices, n);
-        return;
     }
-    if (!turned) {
+    if (!turned && count == 4 && !isCostlyCopy(polygon, count)) {
+        // an upright quad (cut along upright edges it still is one): one rectangle copy
         SDL_Vertex upright[4];
-        toUprightOrder(corner, upright);
+        toUprightOrder(polygon, upright);
         SDL_RenderGeometry(m_target, texture, upright, 4, kShared, 6);
         return;
     }
-    // explicit indices: without them SDL finds the repeated corners by value and joins them again
-    static const int kSeparate[6] = {0, 1, 2, 3, 4, 5};
-    SDL_Vertex separate[6];
-    for (int i = 0; i < 6; ++i) separate[i] = corner[kShared[i]];
-    SDL_RenderGeometry(m_target, texture, separate, 6, kSeparate, 6);
+    triangles(texture, polygon, count);
 }
 
 int SdlRenderer::clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const {
@@ -400,14 +428,15 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
             const Vec2 local{p.pos.x + kCornerX[c] * cs - ky * sn, p.pos.y + kCornerX[c] * sn + ky * cs};
             corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
         }
+        const bool upright = !turned && p.spin == 0.f;
         bool huge = false;
         if (isOffScreen(corner, 4, huge) || quadArea(corner) == 0.f) continue;
-        if (huge) {
-            submit(texture, corner, true);
+        if (huge || (upright && isCostlyCopy(corner, 4))) {
+            submit(texture, corner, !upright);
             continue;
         }
         const int base = static_cast<int>(m_vertices.size());
-        if (turned || p.spin != 0.f) {
+        if (!upright) {
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 m_indices.push_back(static_cast<int>(m_vertices.size()));
                 m_vertices.push_back(corner[k]);

@@ -91,6 +91,11 @@ private:
     bool isOffScreen(const SDL_Vertex* v, int count, bool& huge) const;
     /// The quad cut to the guard band around the output; returns the polygon's corner count.
     int clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const;
+    /// True when SDL would copy this upright quad through a scratch surface far larger than the
+    /// output (it reaches out of the output and covers many outputs' worth of area).
+    bool isCostlyCopy(const SDL_Vertex* v, int count) const;
+    /// Draws a convex polygon (at most 12 corners) as a fan of separate triangles.
+    void triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int count);
     void applyClip();
 
     SDL_Renderer* m_target;
