@@ -77,6 +77,7 @@ void GameHost::frames(int n) {
     for (int i = 0; i < n; ++i) {
         d->mainLoop(kFrame, nullptr);
         m_ads->pump(d->getTotalTime());
+        if (m_frameObserver && !m_frameObserver()) return;
     }
 }
 
