@@ -39,6 +39,7 @@ void Node::addChildNode(std::unique_ptr<Node> child, int z) {
     m_owned.push_back(std::move(child));
     m_children.push_back(raw);
     m_childrenDirty = true;
+    if (m_frozen && !raw->m_frozen) raw->freeze();
     if (m_running && !raw->m_running) raw->onEnter();
 }
 
@@ -256,6 +257,13 @@ void Node::onExit() {
     for (std::size_t i = 0; i < m_owned.size(); ++i) {
         Node* child = m_owned[i].get();
         if (child->m_running) child->onExit();
+    }
+}
+
+void Node::freeze() {
+    m_frozen = true;
+    for (auto& child : m_owned) {
+        if (!child->m_frozen) child->freeze();
     }
 }
 

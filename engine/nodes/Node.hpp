@@ -146,6 +146,14 @@ public:
     // Life cycle.
     /// True while the node is in the running scene (or a scene of a running transition).
     bool isRunning() const { return m_running; }
+    /// True once the scene this node belongs to is being left (its replacement was asked for):
+    /// its schedules, actions and input listeners never run again; it is still drawn.
+    bool isFrozen() const { return m_frozen; }
+    /// Running and not frozen: schedules, actions and listeners run only then.
+    bool isActive() const { return m_running && !m_frozen; }
+    /// Engine internals (director): freezes this node and its subtree for good; children
+    /// added later are frozen too.
+    void freeze();
     virtual void onEnter();
     virtual void onExit();
 
@@ -177,6 +185,7 @@ private:
     float m_scaleY = 1.f;
     float m_rotation = 0.f;
     bool m_running = false;
+    bool m_frozen = false;
     mutable bool m_transformDirty = true;
     std::uint8_t m_opacity = 255;
     bool m_visible = true;

@@ -4,10 +4,18 @@
 
 namespace engine {
 
-Scene::Scene() {
+namespace {
+std::uint64_t g_scenesCreated = 0;
+}  // namespace
+
+Scene::Scene() : m_serial(++g_scenesCreated) {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(Director::getInstance()->getWinSize());
+}
+
+std::uint64_t Scene::lastCreatedSerial() {
+    return g_scenesCreated;
 }
 
 std::unique_ptr<Scene> Scene::create() {

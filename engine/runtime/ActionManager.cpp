@@ -120,7 +120,7 @@ void ActionManager::tick(float dt) {
         Node* node = m_targets[i];
         if (!node) continue;
         auto& actions = node->m_actions;
-        if (node->isRunning()) {
+        if (node->isActive()) {
             const std::size_t n = actions.size();
             bool finished = false;
             if (n == 1) {
@@ -129,7 +129,7 @@ void ActionManager::tick(float dt) {
                 for (std::size_t j = 0; j < n; ++j) {
                     // indexed afresh: a call-back may run more actions and grow the list
                     if (stepActionOf(node, actions[j].get(), dt)) finished = true;
-                    if (!node->isRunning()) break;  // removed by a call-back: the rest waits
+                    if (!node->isActive()) break;  // removed by a call-back: the rest waits
                 }
             }
             if (finished) dropFinished(node);

@@ -79,6 +79,7 @@ void Director::reset(const Services& services) {
     m_dispatcher.clear();
     m_services = services;
     m_paused = false;
+    m_pauseSerial = 0;
     m_animating = true;
     m_displayStats = false;
     m_interval = 1.0 / 60.0;
@@ -133,6 +134,8 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
+    // the screen being left stops here: no schedule, action or input of it runs again
+    if (Scene* leaving = getCurrentScene()) leaving->freeze();
     if (m_next) retireNode(std::move(m_next));  // the later call wins
     m_next = std::move(scene);
 }
@@ -169,9 +172,10 @@ void Director::applyPendingScene() {
     std::unique_ptr<Scene> next = std::move(m_next);
     if (auto* t = dynamic_cast<Transition*>(next.get())) {
         if (m_transition) finishTransition();  // a second transition cuts the first one short
-        t->begin(std::move(m_running));        // the outgoing scene keeps running until the end
+        t->begin(std::move(m_running));        // the outgoing scene, frozen, is drawn until the end
         m_running = std::move(next);
         m_transition = t;
+        liftPauseOfLeftScenes(t->getInScene());
         m_running->onEnter();
         if (t->isFinished()) finishTransition();
         return;
@@ -182,13 +186,21 @@ void Director::applyPendingScene() {
     }
     m_transition = nullptr;
     m_running = std::move(next);
+    liftPauseOfLeftScenes(m_running.get());
     m_running->onEnter();
+}
+
+void Director::liftPauseOfLeftScenes(const Scene* incoming) {
+    // a pause set before the incoming scene was built belongs to a scene that is gone; one set
+    // while it was built (a popup of its construction) is its own and stays
+    if (m_paused && incoming && m_pauseSerial < incoming->creationSerial()) m_paused = false;
 }
 
 // Time
 
 void Director::pause() {
     m_paused = true;
+    m_pauseSerial = Scene::lastCreatedSerial();
 }
 void Director::resume() {
     m_paused = false;
@@ -211,9 +223,9 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     if (!m_paused) {
         m_actions.tick(dt);
         m_scheduler.tick(dt);
-        // the transition runs on the director's clock: it waits while paused
-        if (m_transition) m_transition->advance(dt);
     }
+    // the transition belongs to no scene: a pause of the incoming scene does not hold it up
+    if (m_transition) m_transition->advance(dt);
     applyPendingScene();
     destroyRetired();
     if (renderer) drawScene(*renderer);
@@ -227,8 +239,9 @@ void Director::deliverInput() {
     if (m_input.empty()) return;
     m_delivering.swap(m_input);
     for (const InputEvent& ev : m_delivering) {
-        // dropped, not kept: during a transition neither scene takes input
-        if (!m_running || m_transition || !m_dispatcher.isEnabled()) continue;
+        // dropped, not kept: during a transition neither scene takes input, and a scene whose
+        // replacement is pending takes no more (the rest of this frame's input included)
+        if (!m_running || m_transition || m_next || !m_dispatcher.isEnabled()) continue;
         if (ev.isKey) {
             m_dispatcher.dispatchKeyReleased(m_running.get(), ev.key);
         } else {

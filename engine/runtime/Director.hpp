@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +36,21 @@ enum class ResolutionPolicy { ExactFit };
 
 /// The one process-wide entry point: scenes, time, input and services. Non-copyable.
 ///
-/// One frame (mainLoop): deliver queued input (unless a transition runs or the dispatcher is
-/// off), then unless paused: actions, per-frame updates, timers (and particles) and the
-/// running transition's clock, then a pending scene change (applied even while paused), then
-/// removed nodes are destroyed, then draw. A transition does not advance while the director is
-/// paused. While the frame loop is stopped (background) mainLoop does nothing at all and input
+/// One frame (mainLoop): deliver queued input (unless a transition runs, a scene change is
+/// pending or the dispatcher is off), then unless paused: actions, per-frame updates, timers
+/// (and particles); then the running transition's clock (it runs even while paused), then a
+/// pending scene change (applied even while paused), then removed nodes are destroyed, then
+/// draw. While the frame loop is stopped (background) mainLoop does nothing at all and input
 /// queued meanwhile is dropped.
+///
+/// Leaving a scene. From the moment replaceScene is called, the scene being left (the running
+/// scene, or the incoming scene of a running transition) is frozen for good: none of its
+/// schedules, actions or input listeners runs again, nor those of nodes added to it later,
+/// and no further input of that frame or later is delivered until the new scene has taken
+/// over. It is still drawn, as it stands, under a transition. So nothing of a screen the player
+/// has left can change shared state (the input flag, the pause, stored values). A pause belongs
+/// to the scene that set it: a pause set before the incoming scene was built is lifted when
+/// that scene takes over; one set while it was built (a popup of its construction) stays.
 class Director {
 public:
     static Director* getInstance();
@@ -118,6 +128,7 @@ public:
 private:
     Director();
     void applyPendingScene();
+    void liftPauseOfLeftScenes(const Scene* incoming);
     void finishTransition();
     void deliverInput();
     void destroyRetired();
@@ -140,6 +151,7 @@ private:
     std::vector<InputEvent> m_input;
     std::vector<InputEvent> m_delivering;
     bool m_paused = false;
+    std::uint64_t m_pauseSerial = 0;  // Scene::lastCreatedSerial() when the pause was set
     bool m_animating = true;
     bool m_displayStats = false;
     double m_interval = 1.0 / 60.0;

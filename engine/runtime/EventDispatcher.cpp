@@ -69,7 +69,7 @@ void EventDispatcher::dispatchTouch(Node* scene, Phase phase, Vec2 viewLocation)
         m_order.clear();
         for (auto& e : m_entries) {
             Node* n = e->node;
-            if (n && n->m_dispatchStamp == m_stamp && n->isRunning()) m_order.push_back(e.get());
+            if (n && n->m_dispatchStamp == m_stamp && n->isActive()) m_order.push_back(e.get());
         }
         // topmost node first; listeners of one node in the order they were added
         std::sort(m_order.begin(), m_order.end(), [](const Entry* l, const Entry* r) {
@@ -79,7 +79,7 @@ void EventDispatcher::dispatchTouch(Node* scene, Phase phase, Vec2 viewLocation)
         });
         for (std::size_t i = 0; i < m_order.size(); ++i) {
             Entry* e = m_order[i];
-            if (!e->node || !e->node->isRunning() || !e->listener->onBegan) continue;
+            if (!e->node || !e->node->isActive() || !e->listener->onBegan) continue;
             if (!e->listener->onBegan(touch)) continue;
             if (e->node) {  // else removed while claiming: it gets no more phases
                 e->claimed = true;
@@ -91,7 +91,7 @@ void EventDispatcher::dispatchTouch(Node* scene, Phase phase, Vec2 viewLocation)
     } else {
         for (std::size_t i = 0; i < m_claimed.size(); ++i) {
             Entry* e = m_claimed[i];
-            if (!e->node || !e->node->isRunning()) continue;
+            if (!e->node || !e->node->isActive()) continue;
             if (phase == Phase::Moved && e->listener->onMoved) e->listener->onMoved(touch);
             if (phase == Phase::Ended && e->listener->onEnded) e->listener->onEnded(touch);
         }
@@ -123,7 +123,7 @@ void EventDispatcher::dispatchKeyReleased(Node* scene, int keyCode) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         Layer* layer = *it;
         // a handler before this one may have removed it (it is then not running)
-        if (layer->isRunning() && layer->isKeyboardEnabled() && m_enabled) layer->onKeyReleased(keyCode);
+        if (layer->isActive() && layer->isKeyboardEnabled() && m_enabled) layer->onKeyReleased(keyCode);
     }
     layers.clear();
     if (m_layers.capacity() < layers.capacity()) m_layers.swap(layers);

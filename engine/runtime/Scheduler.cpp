@@ -97,12 +97,12 @@ void Scheduler::tick(float dt) {
     const std::size_t updates = m_updates.size();
     for (std::size_t i = 0; i < updates; ++i) {
         Node* target = m_updates[i];
-        if (target && target->isRunning()) target->update(dt);
+        if (target && target->isActive()) target->update(dt);
     }
     const std::size_t timers = m_timers.size();
     for (std::size_t i = 0; i < timers; ++i) {
         Timer& t = *m_timers[i];
-        if (t.removed || !t.target->isRunning()) continue;
+        if (t.removed || !t.target->isActive()) continue;
         t.elapsed += dt;
         if (t.interval > 0.f && t.elapsed < t.interval - kTimeTolerance) continue;
         const float since = t.interval > 0.f ? t.elapsed : dt;

@@ -6,10 +6,10 @@
 namespace engine {
 
 /// A scene that takes over from the running scene over `duration` seconds and then hands over
-/// to its incoming scene, after which the outgoing scene is destroyed. Both scenes run their
-/// actions and schedules meanwhile (the incoming one from the start, the outgoing one until the
-/// end). While a transition runs no input reaches either scene; the dispatcher's enabled flag
-/// is never changed by it.
+/// to its incoming scene, after which the outgoing scene is destroyed. The incoming scene runs
+/// its actions and schedules from the start; the outgoing one was frozen when it was left and
+/// is only drawn. While a transition runs no input reaches either scene; the dispatcher's
+/// enabled flag is never changed by it.
 class Transition : public Scene {
 public:
     float getDuration() const { return m_duration; }

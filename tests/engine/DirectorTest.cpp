@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,31 @@ TEST_F(DirectorTest, ReplaceSceneTakesOverAtTheNextFrameEvenWhilePaused) {
     EXPECT_EQ(log,
               (std::vector<std::string>{"first enter", "first exit", "second enter", "first destroyed"}));
     EXPECT_EQ(director->getRunningScene()->getName(), "second");
-    EXPECT_TRUE(director->isPaused());
+    EXPECT_FALSE(director->isPaused()) << "the first scene's pause went with it";
+}
+
+TEST_F(DirectorTest, APauseSetWhileTheIncomingSceneIsBuiltStaysWithIt) {
+    runScene();
+    const struct {
+        const char* name;
+        bool fade;
+    } table[] = {{"at once", false}, {"through a fade", true}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        director->resume();
+        auto incoming = Scene::create();
+        director->pause();  // a popup of the new scene's construction
+        Scene* in = incoming.get();
+        if (row.fade) {
+            director->replaceScene(TransitionFade::create(0.5f, std::move(incoming)));
+        } else {
+            director->replaceScene(std::move(incoming));
+        }
+        frames(40);
+        EXPECT_FALSE(director->isInTransition()) << "the fade does not wait for the new scene's pause";
+        EXPECT_EQ(director->getRunningScene(), in);
+        EXPECT_TRUE(director->isPaused());
+    }
 }
 
 TEST_F(DirectorTest, PauseFreezesActionsTimersAndParticlesButNotInput) {
@@ -99,7 +124,7 @@ TEST_F(DirectorTest, PauseFreezesActionsTimersAndParticlesButNotInput) {
     EXPECT_EQ(probe.timer, calls + 30);
 }
 
-TEST_F(DirectorTest, TransitionRunsBothScenesAndLetsNoInputThrough) {
+TEST_F(DirectorTest, TransitionFreezesTheOutSceneRunsTheInSceneAndLetsNoInputThrough) {
     Scene* out = runScene();
     Probe before;
     attachProbe(out, before);
@@ -117,7 +142,7 @@ TEST_F(DirectorTest, TransitionRunsBothScenesAndLetsNoInputThrough) {
     frames(28);
     EXPECT_EQ(before.touches, 0);
     EXPECT_EQ(after.touches, 0);
-    EXPECT_GT(before.node->getPositionX(), outX) << "the outgoing scene runs until the end";
+    EXPECT_EQ(before.node->getPositionX(), outX) << "the outgoing scene is frozen from the request";
     EXPECT_NEAR(after.node->getPositionX(), 29.f, 1e-3f) << "the incoming scene runs from the start";
     EXPECT_EQ(after.timer, 29);
     frames(31);  // 1 s after the transition began
@@ -140,15 +165,101 @@ TEST_F(DirectorTest, TransitionDestroysTheOutgoingSceneAtItsEnd) {
     EXPECT_EQ(director->getRunningScene()->getName(), "new");
 }
 
-TEST_F(DirectorTest, TransitionWaitsWhilePaused) {
+TEST_F(DirectorTest, TransitionRunsOnWhileTheIncomingScenePauses) {
     runScene();
     director->replaceScene(TransitionFade::create(0.5f, Scene::create()));
     frames(10);
     director->pause();
-    frames(100);
-    EXPECT_TRUE(director->isInTransition());
-    director->resume();
     frames(21);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_TRUE(director->isPaused()) << "the pause is the incoming scene's own";
+}
+
+TEST_F(DirectorTest, ASceneBeingLeftRunsNoScheduleActionOrListenerAgain) {
+    // the leaving scene's last timer would switch input off after the new scene switched it on
+    const struct {
+        const char* name;
+        bool fade;
+    } table[] = {{"at once", false}, {"through a fade", true}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        Scene* out = runScene();
+        Probe probe;
+        attachProbe(out, probe);
+        bool fired = false;
+        out->scheduleOnce(
+            "late",
+            [&](float) {
+                fired = true;
+                director->getEventDispatcher().setEnabled(false);
+            },
+            0.5f);
+        frames(6);
+        const int timerCalls = probe.timer;
+        const float x = probe.node->getPositionX();
+        auto incoming = Scene::create();
+        Probe after;
+        attachProbe(incoming.get(), after);
+        director->getEventDispatcher().setEnabled(true);
+        if (row.fade) {
+            director->replaceScene(TransitionFade::create(1.f, std::move(incoming)));
+        } else {
+            director->replaceScene(std::move(incoming));
+        }
+        Node* lateChild = out->addChild(Node::create());
+        lateChild->runAction(MoveBy::create(0.1f, {10.f, 0.f}));
+        frames(50);
+        EXPECT_FALSE(fired);
+        EXPECT_EQ(probe.timer, timerCalls);
+        EXPECT_EQ(probe.node->getPositionX(), x);
+        EXPECT_EQ(lateChild->getPositionX(), 0.f) << "a node added to a left scene is frozen too";
+        frames(30);
+        EXPECT_TRUE(director->getEventDispatcher().isEnabled());
+        tap({5.f, 5.f});
+        EXPECT_EQ(after.touches, 1);
+        EXPECT_EQ(probe.touches, 0);
+        director->reset(director->services());
+    }
+}
+
+TEST_F(DirectorTest, InputOfAFrameAfterAReplacementRequestIsDropped) {
+    // a back key and a touch in one frame: the touch must not reach the screen being left
+    Scene* out = runScene();
+    Probe probe;
+    attachProbe(out, probe);
+    struct BackLayer : Layer {
+        std::function<void()> onBack;
+        void onKeyReleased(int) override { onBack(); }
+    };
+    BackLayer* keys = out->addChild(std::make_unique<BackLayer>());
+    keys->setKeyboardEnabled(true);
+    Scene* in = nullptr;
+    keys->onBack = [&] {
+        auto next = Scene::create();
+        in = next.get();
+        director->replaceScene(std::move(next));
+    };
+    director->queueKeyReleased(6);
+    director->queueTouch(Phase::Began, {5.f, 763.f});
+    director->queueTouch(Phase::Ended, {5.f, 763.f});
+    frames(1);
+    EXPECT_EQ(probe.touches, 0);
+    EXPECT_EQ(director->getRunningScene(), in);
+}
+
+TEST_F(DirectorTest, TheIncomingSceneOfATransitionIsFrozenWhenItIsReplacedInTurn) {
+    runScene();
+    auto first = Scene::create();
+    Scene* firstIn = first.get();
+    Probe probe;
+    attachProbe(firstIn, probe);
+    director->replaceScene(TransitionFade::create(1.f, std::move(first)));
+    frames(10);
+    const int calls = probe.timer;
+    director->replaceScene(Scene::create());
+    EXPECT_TRUE(firstIn->isFrozen());
+    frames(1);
+    EXPECT_EQ(probe.timer, calls);
     EXPECT_FALSE(director->isInTransition());
 }
 
