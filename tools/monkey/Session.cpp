@@ -63,7 +63,8 @@ enum Act {
 // Relative weights of the session's moves; each session scales every one by 0.3 to 3.
 constexpr double kBaseWeights[kActs] = {30, 10, 4, 7, 0.5, 2, 3, 38, 1, 3};
 
-bool looksLikeButton(const Node* node) {
+// Buttons, and the small fish: a cast at one lands it, so levels get played to their end.
+bool looksLikeTarget(const Node* node) {
     const std::string type = node->typeName();
     if (type == "MenuItemImage") return static_cast<const MenuItemImage*>(node)->isEnabled();
     if (type != "Sprite") return false;
@@ -71,7 +72,7 @@ bool looksLikeButton(const Node* node) {
     for (const char* word : {"Button", "button", "Arrow", "Switch"}) {
         if (name.find(word) != std::string::npos) return true;
     }
-    return false;
+    return name.rfind("smallFish.", 0) == 0;
 }
 
 std::string point(const char* verb, float x, float y) {
@@ -107,7 +108,13 @@ public:
                 if (!m_runner.escapeToMain()) return;
                 m_nextCheckpoint = nextCheckpointAfter(m_events);
             }
-            if (!emitDuePending()) act(chooseAct());
+            if (!emitDuePending()) {
+                if (playingOn()) {
+                    fish();
+                } else {
+                    act(chooseAct());
+                }
+            }
             answerAdRequests();
         }
     }
@@ -149,6 +156,40 @@ private:
         m_pending.erase(due);
         emit(line);
         return true;
+    }
+
+    // Now and then a level is played on for a while, as a player would: casts at the fish, a
+    // bomb or the video now and then, and waits; no way out. Levels so reach their end.
+    bool playingOn() {
+        const bool inLevel = m_host.screenName() == "PlayArea";
+        if (!inLevel) {
+            m_playLeft = 0;
+            m_wasInLevel = false;
+            return false;
+        }
+        if (!m_wasInLevel && m_rng.chance(0.3)) m_playLeft = m_rng.range(50, 400);
+        m_wasInLevel = true;
+        if (m_playLeft <= 0) return false;
+        --m_playLeft;
+        return true;
+    }
+
+    void fish() {
+        const double r = m_rng.real();
+        if (r < 0.45) {
+            const std::vector<Rect> fishes = boxesOf("smallFish.");
+            emit(fishes.empty() ? randomTap() : tapIn(m_rng.pick(fishes)));
+            settle();
+        } else if (r < 0.55) {
+            emit(randomTap());
+            settle();
+        } else if (r < 0.6) {
+            const std::vector<Rect> buttons = boxesOf(m_rng.chance(0.5) ? "bombButton" : "videoButton");
+            emit(buttons.empty() ? randomTap() : tapIn(buttons.front()));
+            settle();
+        } else {
+            emit(m_rng.chance(0.8) ? "frames " + std::to_string(m_rng.range(10, 90)) : waitLine());
+        }
     }
 
     Act chooseAct() {
@@ -208,32 +249,36 @@ private:
         if (m_rng.chance(0.7)) emit("frames " + std::to_string(m_rng.range(1, 3)));
     }
 
-    std::vector<Rect> buttonsOnScreen() const {
+    // Boxes on screen of the visible targets, or of the visible nodes whose name starts with
+    // `prefix`, clipped to the window.
+    std::vector<Rect> boxesOf(const char* prefix = nullptr) const {
         std::vector<Rect> boxes;
         const Scene* scene = Director::getInstance()->getCurrentScene();
-        if (scene) collect(scene, boxes);
+        if (scene) collect(scene, prefix, boxes);
         return boxes;
     }
 
-    void collect(const Node* node, std::vector<Rect>& boxes) const {
+    void collect(const Node* node, const char* prefix, std::vector<Rect>& boxes) const {
         const Size win = Director::getInstance()->getWinSize();
         for (const Node* child : node->getChildren()) {
             if (!child->isVisible()) continue;
-            if (looksLikeButton(child)) {
+            if (prefix ? child->getName().rfind(prefix, 0) == 0 : looksLikeTarget(child)) {
                 const Rect box = m_host.worldBox(child);
                 const float x0 = std::max(0.f, box.getMinX()), y0 = std::max(0.f, box.getMinY());
                 const float x1 = std::min(win.width - 1.f, box.getMaxX());
                 const float y1 = std::min(win.height - 1.f, box.getMaxY());
                 if (x1 - x0 >= 4.f && y1 - y0 >= 4.f) boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
             }
-            collect(child, boxes);
+            collect(child, prefix, boxes);
         }
     }
 
     std::string buttonTap() {
-        const std::vector<Rect> boxes = buttonsOnScreen();
-        if (boxes.empty()) return randomTap();
-        const Rect& box = m_rng.pick(boxes);
+        const std::vector<Rect> boxes = boxesOf();
+        return boxes.empty() ? randomTap() : tapIn(m_rng.pick(boxes));
+    }
+
+    std::string tapIn(const Rect& box) {
         const float x = box.getMidX() + static_cast<float>(m_rng.real() - 0.5) * 0.7f * box.size.width;
         const float y = box.getMidY() + static_cast<float>(m_rng.real() - 0.5) * 0.7f * box.size.height;
         return point("tap", x, y);
@@ -371,6 +416,8 @@ private:
     long m_events = 0;
     long m_order = 0;
     long m_nextCheckpoint = 0;
+    int m_playLeft = 0;
+    bool m_wasInLevel = false;
     std::size_t m_callsSeen = 0;
     std::vector<Pending> m_pending;
 };
