@@ -319,7 +319,11 @@ std::string Runner::integrityProblem(const std::string& file) {
 }
 
 bool Runner::finish() {
-    if (!escapeToMain()) return false;
+    return escapeToMain() && checkStore();
+}
+
+bool Runner::checkStore() {
+    if (m_finding.found()) return false;
     if (m_dataDir.empty()) return true;
     m_host->settings().flush();
     if (auto* sqlite = dynamic_cast<SqliteSettingsStore*>(&m_host->settings())) {
@@ -358,6 +362,8 @@ std::string reproductionScript(const Start& start, const Finding& finding,
     script += "# brackenwade-sim --seed " + std::to_string(start.seed) + " --data-dir \"$(mktemp -d)\"";
     if (start.adsMode != "manual") script += " --ads " + start.adsMode;
     script += " --script THIS_FILE\n";
+    if (finding.fault == Fault::StoreDamaged)
+        script += "# then: sqlite3 DATA_DIR/settings.sqlite \"PRAGMA integrity_check\"\n";
     for (const std::string& line : lines) script += line + "\n";
     script += "scene\nstate\n";
     return script;

@@ -56,7 +56,9 @@ public:
     /// (a back key, a tap on a popup's way out, a foreground, or a wait of one second), each
     /// run as commands like any other. False, with a no-escape finding, if it does not.
     bool escapeToMain(int steps = kEscapeSteps);
-    /// The checks of a run's end: the escape path, then the store's integrity check.
+    /// The settings file, flushed, passes SQLite's integrity check and was never moved aside.
+    bool checkStore();
+    /// The checks of a run's end: the escape path, then the store's.
     bool finish();
 
     /// The main screen is up, no transition runs, input is on and the director is not paused.

@@ -105,7 +105,7 @@ public:
     void play() {
         while (m_events < m_options.events && ok()) {
             if (m_events >= m_nextCheckpoint) {
-                if (!m_runner.escapeToMain()) return;
+                if (!m_runner.escapeToMain() || !m_runner.checkStore()) return;
                 m_nextCheckpoint = nextCheckpointAfter(m_events);
             }
             if (!emitDuePending()) {
