@@ -154,18 +154,21 @@ std::ostream& operator<<(std::ostream& out, const EscapeCase& c) {
 
 class MonkeyEscape : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(MonkeyEscape, ReachesAUsableMainScreen) {
+TEST_P(MonkeyEscape, ReachesAUsableMainScreenByKeysAndByTouch) {
     const EscapeCase& c = GetParam();
-    Runner runner(Start{});
-    runAll(runner, c.setup);
-    ASSERT_EQ(runner.host().screenName(), c.screen);
-    if (c.node) {
-        ASSERT_NE(runner.host().find(c.node), nullptr) << c.node;
+    for (Escape by : {Escape::ByKeys, Escape::ByTouch}) {
+        SCOPED_TRACE(by == Escape::ByKeys ? "by keys" : "by touch");
+        Runner runner(Start{});
+        runAll(runner, c.setup);
+        ASSERT_EQ(runner.host().screenName(), c.screen);
+        if (c.node) {
+            ASSERT_NE(runner.host().find(c.node), nullptr) << c.node;
+        }
+        const std::size_t before = runner.executed().size();
+        EXPECT_TRUE(runner.escapeToMain(by)) << runner.finding().describe();
+        EXPECT_TRUE(runner.onUsableMainScreen());
+        EXPECT_GT(runner.executed().size(), before);
     }
-    const std::size_t before = runner.executed().size();
-    EXPECT_TRUE(runner.escapeToMain()) << runner.finding().describe();
-    EXPECT_TRUE(runner.onUsableMainScreen());
-    EXPECT_GT(runner.executed().size(), before);
 }
 
 const EscapeCase kEscapeCases[] = {
@@ -190,6 +193,21 @@ const EscapeCase kEscapeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MonkeyEscape, ::testing::ValuesIn(kEscapeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A level selection whose back button never stops pulsing takes no tap there: the path by
+// touch fails, the one by keys does not.
+TEST(MonkeyEscapePath, ByTouchNeedsTheScreensOwnWayOutToTakeATap) {
+    for (Escape by : {Escape::ByKeys, Escape::ByTouch}) {
+        Runner runner(Start{});
+        runAll(runner, {"wait 2.5", "goto levels"});
+        runner.host().find("backButton")->runAction(RepeatForever::create(RotateBy::create(1.f, 10.f)));
+        EXPECT_EQ(runner.escapeToMain(by), by == Escape::ByKeys) << runner.finding().describe();
+        if (by == Escape::ByTouch) {
+            EXPECT_EQ(runner.finding().fault, Fault::NoEscape);
+            EXPECT_EQ(escapeOf(runner.finding()), Escape::ByTouch);
+        }
+    }
+}
 
 TEST(MonkeyEscapePath, FailsFromAMainScreenLeftPaused) {
     Runner runner(Start{});

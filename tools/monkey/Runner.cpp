@@ -243,8 +243,17 @@ bool Runner::tapNode(const Node* node) {
     return run(line);
 }
 
-bool Runner::escapeToMain(int steps) {
+namespace {
+
+bool busy(const Node* node) {
+    return node->getNumberOfRunningActions() > 0;
+}
+
+}  // namespace
+
+bool Runner::escapeToMain(Escape by, int steps) {
     Director* d = Director::getInstance();
+    const bool touch = by == Escape::ByTouch;
     for (int step = 0; step < steps && !m_finding.found(); ++step) {
         if (onUsableMainScreen()) return true;
         if (!d->isAnimating()) {
@@ -256,37 +265,64 @@ bool Runner::escapeToMain(int steps) {
             run("wait 1");
             continue;
         }
+        // the node to tap, or a key, or nothing (wait)
         const std::string screen = m_host->screenName();
-        bool acted = true;
+        const Node* tap = nullptr;
+        bool key = false;
         if (screen == "PlayArea") {
             if (m_host->find("popupMenu")) {
                 // the reward and power-up popups close with OK; the pause menu goes home
-                const Node* way = m_host->find("okButton");
-                if (!way) way = m_host->find("popupItem3");
-                if (way) {
-                    tapNode(way);
-                } else {
-                    run("key back");
+                tap = m_host->find("okButton");
+                if (!tap) tap = m_host->find("popupItem3");
+                key = !tap;
+            } else if (touch) {
+                tap = m_host->find("backButton");  // the pause menu, then home
+            } else {
+                key = true;
+            }
+        } else if (screen == "LevelScene") {
+            if (touch) {
+                tap = m_host->find("backButton");
+            } else {
+                key = true;
+            }
+        } else if (screen == "LevelComplete") {
+            if (touch) {
+                // the house ad, once slid in, is closed first; the home button once popped in
+                const Node* panel = m_host->find("adPanel");
+                if (panel && panel->getPositionY() > -1.f && !busy(panel)) {
+                    tap = m_host->find("closeButton");
+                } else if (!panel || !busy(panel)) {
+                    tap = m_host->find("buttons.0");
                 }
             } else {
-                run("key back");
+                key = true;
             }
-        } else if (screen == "LevelScene" || screen == "LevelComplete") {
-            run("key back");
-        } else {
-            // splash, loading, or a main screen that does not take input yet
-            acted = false;
-            run("wait 1");
         }
-        if (acted) run("frames 2");
+        if (tap && !busy(tap) && tap->getScaleX() > 0.f) {
+            tapNode(tap);
+            run("frames 2");
+        } else if (key) {
+            run("key back");
+            run("frames 2");
+        } else {
+            // splash, loading, a button still popping in or pulsing, or a main screen that
+            // does not take input yet
+            run(tap ? "wait 0.5" : "wait 1");
+        }
     }
     if (m_finding.found()) return false;
     if (onUsableMainScreen()) return true;
     fail(Fault::NoEscape,
-         "no way back to a usable main screen in " + std::to_string(steps) +
-             " steps of back keys, popup exits and waits; ended " + where(),
-         screenCode(m_host->screenName()));
+         "no way back to a usable main screen in " + std::to_string(steps) + " steps of " +
+             (touch ? "taps on the ways out" : "back keys, popup exits") + " and waits; ended " + where(),
+         screenCode(m_host->screenName()) + (touch ? kByTouchCode : 0));
     return false;
+}
+
+Escape escapeOf(const Finding& finding) {
+    return finding.fault == Fault::NoEscape && finding.code < Runner::kByTouchCode ? Escape::ByKeys
+                                                                                   : Escape::ByTouch;
 }
 
 std::string Runner::integrityProblem(const std::string& file) {
@@ -318,8 +354,8 @@ std::string Runner::integrityProblem(const std::string& file) {
     return problem;
 }
 
-bool Runner::finish() {
-    return escapeToMain() && checkStore();
+bool Runner::finish(Escape by) {
+    return escapeToMain(by) && checkStore();
 }
 
 bool Runner::checkStore() {
@@ -338,7 +374,7 @@ bool Runner::checkStore() {
 }
 
 Outcome replay(const Start& start, const std::vector<std::string>& lines, const ExtraRule& extra,
-               Recorder* recorder) {
+               Recorder* recorder, Escape finalEscape) {
     Outcome out;
     {
         Runner runner(start, extra, recorder);
@@ -347,7 +383,7 @@ Outcome replay(const Start& start, const std::vector<std::string>& lines, const 
         }
         out.tail = runner.executed().size();
         if (recorder) recorder->endOfGiven();
-        if (!runner.finding().found()) runner.finish();
+        if (!runner.finding().found()) runner.finish(finalEscape);
         out.finding = runner.finding();
         out.executed = runner.executed();
         out.frames = runner.frames();

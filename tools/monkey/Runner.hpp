@@ -17,6 +17,11 @@ struct Start {
     std::string adsMode = "manual";
 };
 
+/// How an escape path leaves a screen: back keys (and the popups' exits), or taps on each
+/// screen's own ways out (pause button then home, back button, home button, the house ad's
+/// close button), which also proves that the screens take touches.
+enum class Escape { ByKeys, ByTouch };
+
 /// A rule of a caller's own, checked after every frame: a message when broken, "" when kept.
 using ExtraRule = std::function<std::string(GameHost&)>;
 
@@ -42,6 +47,8 @@ class Runner {
 public:
     static constexpr double kInputOffLimit = 10.0;
     static constexpr int kEscapeSteps = 20;
+    /// Added to a no-escape finding's code when the path was by touch.
+    static constexpr int kByTouchCode = 100;
 
     explicit Runner(const Start& start, ExtraRule extra = {}, Recorder* recorder = nullptr);
     ~Runner();
@@ -53,13 +60,13 @@ public:
     /// recorded as "frames K" for the frames it ran.
     bool run(const std::string& line);
     /// Tries to reach the main screen, taking input and not paused, in at most `steps` steps
-    /// (a back key, a tap on a popup's way out, a foreground, or a wait of one second), each
-    /// run as commands like any other. False, with a no-escape finding, if it does not.
-    bool escapeToMain(int steps = kEscapeSteps);
+    /// (a back key or a tap on a way out, a foreground, or a wait of up to a second), each run
+    /// as commands like any other. False, with a no-escape finding, if it does not.
+    bool escapeToMain(Escape by = Escape::ByKeys, int steps = kEscapeSteps);
     /// The settings file, flushed, passes SQLite's integrity check and was never moved aside.
     bool checkStore();
     /// The checks of a run's end: the escape path, then the store's.
-    bool finish();
+    bool finish(Escape by = Escape::ByTouch);
 
     /// The main screen is up, no transition runs, input is on and the director is not paused.
     bool onUsableMainScreen() const;
@@ -113,7 +120,11 @@ struct Outcome {
 
 /// Runs `lines` in order, then the end checks (escape path, store integrity).
 Outcome replay(const Start& start, const std::vector<std::string>& lines, const ExtraRule& extra = {},
-               Recorder* recorder = nullptr);
+               Recorder* recorder = nullptr, Escape finalEscape = Escape::ByTouch);
+
+/// The final escape path a replay of a finding needs: the one that failed for a no-escape
+/// finding, the end checks' own (by touch) for the rest.
+Escape escapeOf(const Finding& finding);
 
 /// A reproduction for brackenwade-sim: a comment with the finding and the command line, the
 /// commands, then "scene" and "state" to show where it ended.

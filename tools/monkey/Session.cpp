@@ -14,7 +14,7 @@ namespace monkey {
 Start sessionStart(std::uint32_t seed) {
     Start start;
     start.seed = seed;
-    start.adsMode = seed % 4 == 3 ? "auto" : "manual";
+    start.adsMode = seed % 4 == 3 ? "auto" : seed % 8 == 5 ? "off" : "manual";
     return start;
 }
 
@@ -105,7 +105,8 @@ public:
     void play() {
         while (m_events < m_options.events && ok()) {
             if (m_events >= m_nextCheckpoint) {
-                if (!m_runner.escapeToMain() || !m_runner.checkStore()) return;
+                const Escape by = m_rng.chance(0.5) ? Escape::ByTouch : Escape::ByKeys;
+                if (!m_runner.escapeToMain(by) || !m_runner.checkStore()) return;
                 m_nextCheckpoint = nextCheckpointAfter(m_events);
             }
             if (!emitDuePending()) {

@@ -16,8 +16,8 @@ struct SessionOptions {
 };
 
 /// The start of a session: the game's seed is the session's; one session in four lets the
-/// simulated ad service answer by itself ("auto"), the others get their ad events from the
-/// session only ("manual").
+/// simulated ad service answer by itself ("auto"), one in eight has every ad fail ("off"), the
+/// others get their ad events from the session only ("manual").
 Start sessionStart(std::uint32_t seed);
 
 /// Plays a session: taps, mostly on the buttons on screen (read from the node tree), random

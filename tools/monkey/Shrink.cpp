@@ -46,12 +46,13 @@ std::string framesLine(int n) {
 }
 
 Outcome replayLines(const Start& start, const std::vector<std::string>& lines, const ExtraRule& extra,
-                    bool isolated, int timeoutSeconds) {
-    if (!isolated) return replay(start, lines, extra);
+                    bool isolated, int timeoutSeconds, Escape finalEscape) {
+    if (!isolated) return replay(start, lines, extra, nullptr, finalEscape);
     IsolationOptions options;
     options.quiet = true;
     options.timeoutSeconds = timeoutSeconds;
-    return runIsolated([&](Recorder& recorder) { return replay(start, lines, extra, &recorder); }, options);
+    return runIsolated(
+        [&](Recorder& recorder) { return replay(start, lines, extra, &recorder, finalEscape); }, options);
 }
 
 namespace {
@@ -93,8 +94,8 @@ ShrinkResult shrink(const Start& start, const Outcome& failing, const ShrinkOpti
     Outcome best;
     auto reproduces = [&](const std::vector<std::string>& candidate) {
         ++result.runs;
-        Outcome out =
-            replayLines(start, candidate, options.extraRule, options.isolated, options.timeoutSeconds);
+        Outcome out = replayLines(start, candidate, options.extraRule, options.isolated,
+                                  options.timeoutSeconds, escapeOf(target));
         if (std::getenv("BW_MONKEY_SHRINK_TRACE"))
             std::fprintf(stderr, "shrink: run %d: %zu lines -> %s (%zu)\n", result.runs, candidate.size(),
                          out.finding.describe().c_str(), out.executed.size());

@@ -35,7 +35,7 @@ ShrinkResult shrink(const Start& start, const Outcome& failing, const ShrinkOpti
 
 /// The outcome of a replay of `lines`, in a child process or in this one.
 Outcome replayLines(const Start& start, const std::vector<std::string>& lines, const ExtraRule& extra,
-                    bool isolated, int timeoutSeconds);
+                    bool isolated, int timeoutSeconds, Escape finalEscape = Escape::ByTouch);
 
 /// Runs of waits with no input between them as one wait each: the same frames run.
 std::vector<std::string> mergedWaits(const std::vector<std::string>& lines);

@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         if (!outDir.empty()) std::ofstream(outDir + "/seed-" + std::to_string(seed) + ".txt") << script;
         // unshrunk lists are long: written to the folder only
         if (!doShrink) continue;
-        const Outcome check = replayLines(start, scriptLines(script), {}, true, static_cast<int>(timeout));
+        const Outcome check =
+            replayLines(start, scriptLines(script), {}, true, static_cast<int>(timeout), escapeOf(finding));
         std::printf("monkey: seed %lld: the script below %s\n", seed,
                     check.finding.sameKind(finding)
                         ? "reproduces it when replayed through the sim's commands"
