@@ -85,6 +85,7 @@ void GameHost::frames(int n) {
         m_clock += kFrame;
         m_ads->pump(m_clock);
         m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
+        if (m_frameObserver && !m_frameObserver()) return;
     }
 }
 

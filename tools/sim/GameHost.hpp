@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     void frames(int n);
     /// Runs frames until `seconds` more seconds have passed.
     void wait(double seconds);
+    /// Called after every frame that frames() and wait() run; when it returns false the rest
+    /// of that run of frames is skipped (the random-input tester stops at a broken rule).
+    void setFrameObserver(std::function<bool()> observer) { m_frameObserver = std::move(observer); }
 
     /// Input in window points (origin bottom-left, the window's own size), delivered at the
     /// start of the next frame.
@@ -103,6 +107,7 @@ private:
     double m_clock = 0.0;
     Foreground m_foreground;
     std::vector<std::string> m_configErrors;
+    std::function<bool()> m_frameObserver;
     std::shared_ptr<engine::SettingsStore> m_settings;
     std::unique_ptr<engine::RecordingAudio> m_audio;
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;
