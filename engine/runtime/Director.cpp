@@ -31,7 +31,6 @@ public:
     bool has(const std::string&) override { return false; }
     void remove(const std::string&) override {}
     bool flush() override { return false; }
-    bool commit(const SettingsBatch&) override { return false; }
     std::map<std::string, std::string> dump() override { return {}; }
 };
 

@@ -47,17 +47,6 @@ void MemorySettingsStore::remove(const std::string& key) {
     m_values.erase(key);
 }
 
-bool MemorySettingsStore::commit(const SettingsBatch& batch) {
-    for (const SettingsBatch::Write& w : batch.writes()) {
-        if (w.isBool) {
-            setBool(w.key, w.value != 0);
-        } else {
-            setInt(w.key, w.value);
-        }
-    }
-    return flush();
-}
-
 std::map<std::string, std::string> MemorySettingsStore::dump() {
     return m_values;
 }

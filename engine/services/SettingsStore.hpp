@@ -36,8 +36,18 @@ public:
     /// Makes every write so far durable; returns false when that failed.
     virtual bool flush() = 0;
     /// Applies the batch's writes in order and flushes once, so that after a crash the store
-    /// holds all of them or none. Returns what the flush returned.
-    virtual bool commit(const SettingsBatch& batch) = 0;
+    /// holds all of them or none (the writes since the last flush are durable together).
+    /// Returns what the flush returned.
+    virtual bool commit(const SettingsBatch& batch) {
+        for (const SettingsBatch::Write& w : batch.writes()) {
+            if (w.isBool) {
+                setBool(w.key, w.value != 0);
+            } else {
+                setInt(w.key, w.value);
+            }
+        }
+        return flush();
+    }
     /// Every stored key with its value as stored ("true"/"false" for bools, decimal for ints).
     virtual std::map<std::string, std::string> dump() = 0;
 };
@@ -52,7 +62,6 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override { return true; }
-    bool commit(const SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
 private:

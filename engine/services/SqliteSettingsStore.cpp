@@ -579,14 +579,6 @@ bool SqliteSettingsStore::flush() {
     return m_impl->flush();
 }
 
-bool SqliteSettingsStore::commit(const SettingsBatch& batch) {
-    // every write joins the transaction the first one opens; the flush commits them as one
-    for (const SettingsBatch::Write& w : batch.writes()) {
-        m_impl->change(w.key, Value{w.isBool ? Kind::Bool : Kind::Int, w.value});
-    }
-    return m_impl->flush();
-}
-
 std::map<std::string, std::string> SqliteSettingsStore::dump() {
     std::map<std::string, std::string> out;
     for (const auto& [key, v] : m_impl->values) out[key] = text(v);

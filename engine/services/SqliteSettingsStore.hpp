@@ -29,7 +29,6 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override;
-    bool commit(const SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
     /// Where a damaged file was moved, or "" when none was.

@@ -99,6 +99,14 @@ def _plots(records, out_dir):
         ax.legend(handles + patches, labels + [p.get_label() for p in patches], fontsize=8,
                   loc="upper left", bbox_to_anchor=(1.005, 1.0), borderaxespad=0.0)
 
+    def finish(fig, ax, patches, key, name):
+        # the legend, then the picture written out as files[key]
+        legend(ax, patches)
+        fig.tight_layout()
+        files[key] = name
+        fig.savefig(os.path.join(out_dir, name), dpi=90)
+        plt.close(fig)
+
     # the difficulty curve: time to spare above the line, shortfall below it
     fig, ax = plt.subplots(figsize=(15, 4.6))
     patches = shade(ax)
@@ -120,11 +128,7 @@ def _plots(records, out_dir):
     ax.set_title("Difficulty curve: above 0, share of the time limit left at the goal; below 0, short of "
                  "the 2 stars that open the next level (share of the goal); median over seeds, whiskers: range",
                  fontsize=10)
-    legend(ax, patches)
-    fig.tight_layout()
-    files["margin"] = "margin.png"
-    fig.savefig(os.path.join(out_dir, files["margin"]), dpi=90)
-    plt.close(fig)
+    finish(fig, ax, patches, "margin", "margin.png")
 
     # result over goal, with the rating thresholds
     fig, ax = plt.subplots(figsize=(15, 4.6))
@@ -160,11 +164,7 @@ def _plots(records, out_dir):
     ax.set_ylabel("result / goal")
     ax.set_title("Result over the goal (score, or targets landed in catch-count levels): median and range over seeds",
                  fontsize=10)
-    legend(ax, patches)
-    fig.tight_layout()
-    files["result"] = "result_over_goal.png"
-    fig.savefig(os.path.join(out_dir, files["result"]), dpi=90)
-    plt.close(fig)
+    finish(fig, ax, patches, "result", "result_over_goal.png")
 
     # stars
     fig, ax = plt.subplots(figsize=(15, 3.8))
@@ -187,11 +187,7 @@ def _plots(records, out_dir):
     ax.set_yticks([0, 1, 2, 3])
     ax.set_ylabel("stars")
     ax.set_title("Stars per level (two stars open the next level)", fontsize=10)
-    legend(ax, patches)
-    fig.tight_layout()
-    files["stars"] = "stars.png"
-    fig.savefig(os.path.join(out_dir, files["stars"]), dpi=90)
-    plt.close(fig)
+    finish(fig, ax, patches, "stars", "stars.png")
 
     # time left at the goal
     fig, ax = plt.subplots(figsize=(15, 4.2))
@@ -214,11 +210,7 @@ def _plots(records, out_dir):
             where="post", color="#666666", lw=1, label="time limit")
     ax.set_ylabel("seconds left at the goal")
     ax.set_title("Time left when the goal was reached (0 and x: no seed reached it)", fontsize=10)
-    legend(ax, patches)
-    fig.tight_layout()
-    files["time"] = "time_left.png"
-    fig.savefig(os.path.join(out_dir, files["time"]), dpi=90)
-    plt.close(fig)
+    finish(fig, ax, patches, "time", "time_left.png")
     return files
 
 

@@ -70,16 +70,6 @@ bool ReportingStore::flush() {
     return flushed;
 }
 
-bool ReportingStore::commit(const engine::SettingsBatch& batch) {
-    for (const engine::SettingsBatch::Write& w : batch.writes()) {
-        m_pending[w.key] = w.isBool ? (w.value != 0 ? "true" : "false") : std::to_string(w.value);
-    }
-    const bool reported = reportBlock();
-    const bool flushed = m_store.commit(batch);
-    if (reported) reportOutcome(flushed);
-    return flushed;
-}
-
 std::map<std::string, std::string> ReportingStore::dump() {
     return m_store.dump();
 }

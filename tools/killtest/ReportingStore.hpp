@@ -21,7 +21,6 @@ public:
     bool has(const std::string& key) override;
     void remove(const std::string& key) override;
     bool flush() override;
-    bool commit(const engine::SettingsBatch& batch) override;
     std::map<std::string, std::string> dump() override;
 
 private:

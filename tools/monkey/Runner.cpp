@@ -262,7 +262,6 @@ bool Runner::escapeToMain(Escape by, int steps) {
             const std::string& ad = m_host->ads().fullScreenPlacement();
             run(m_host->ads().fullScreen() != SimulatedAdService::FullScreen::None ? "ad dismissed " + ad
                                                                                    : std::string("foreground"));
-            run("frames 1");  // the host sees the ad gone at its next frame
             continue;
         }
         if (d->isInTransition() || !d->getEventDispatcher().isEnabled()) {

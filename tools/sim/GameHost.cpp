@@ -137,6 +137,12 @@ void GameHost::foreground() {
     m_foreground.setWindowHidden(false);
 }
 
+bool GameHost::injectAd(const std::string& event, const std::string& placement) {
+    if (!m_ads->inject(event, placement)) return false;
+    m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
+    return true;
+}
+
 Node* GameHost::screen() const {
     Scene* scene = Director::getInstance()->getCurrentScene();
     if (!scene || scene->getChildren().empty()) return nullptr;

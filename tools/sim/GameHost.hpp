@@ -63,6 +63,9 @@ public:
     /// The app's window is hidden / shown again (it stays in the background while an ad covers it).
     void background();
     void foreground();
+    /// Sends an ad event as the service would (SimulatedAdService::inject); a dismissal that
+    /// takes the full-screen ad off brings the game back at once. False for an unknown event.
+    bool injectAd(const std::string& event, const std::string& placement);
     /// Seconds on the host's clock: every frame run, in the background too.
     double clock() const { return m_clock; }
 

@@ -257,7 +257,7 @@ json answer(GameHost& host, const std::string& line, bool& quit) {
             return error(
                 "usage: ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT");
         if (!host.ads().listener()) return error("no ad listener is registered yet");
-        if (!host.ads().inject(words[1], words[2])) return error("unknown ad event " + words[1]);
+        if (!host.injectAd(words[1], words[2])) return error("unknown ad event " + words[1]);
         return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}};
     }
     if (cmd == "shot") {

@@ -228,20 +228,6 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
     submit(texture, corner, isTurned(world));
 }
 
-bool SdlRenderer::isCostlyCopy(const SDL_Vertex* v, int count) const {
-    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
-    for (int i = 1; i < count; ++i) {
-        minX = std::min(minX, v[i].position.x);
-        maxX = std::max(maxX, v[i].position.x);
-        minY = std::min(minY, v[i].position.y);
-        maxY = std::max(maxY, v[i].position.y);
-    }
-    const auto w = static_cast<float>(m_outWidth);
-    const auto h = static_cast<float>(m_outHeight);
-    const bool reachesOut = minX < 0.f || minY < 0.f || maxX > w || maxY > h;
-    return reachesOut && (maxX - minX) * (maxY - minY) > kCopyAreaLimit * w * h;
-}
-
 void SdlRenderer::triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int count) {
     // each triangle with corners of its own and explicit indices: SDL joins no two of them into
     // a rectangle copy
@@ -258,7 +244,7 @@ void SdlRenderer::triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int
     if (n > 0) SDL_RenderGeometry(m_target, texture, separate, n, indices, n);
 }
 
-bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, bool& huge) const {
+bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, Reach& reach) const {
     float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = v[i].position;
@@ -270,14 +256,16 @@ bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, bool& huge) const 
     }
     const auto w = static_cast<float>(m_outWidth);
     const auto h = static_cast<float>(m_outHeight);
-    huge = minX < -kGuard || minY < -kGuard || maxX > w + kGuard || maxY > h + kGuard;
+    reach.huge = minX < -kGuard || minY < -kGuard || maxX > w + kGuard || maxY > h + kGuard;
+    const bool reachesOut = minX < 0.f || minY < 0.f || maxX > w || maxY > h;
+    reach.costlyCopy = reachesOut && (maxX - minX) * (maxY - minY) > kCopyAreaLimit * w * h;
     return maxX <= 0.f || maxY <= 0.f || minX >= w || minY >= h;
 }
 
 void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned) {
-    bool huge = false;
+    Reach reach;
     // parked nodes far outside the window are skipped before SDL sees them
-    if (isOffScreen(corner, 4, huge)) return;
+    if (isOffScreen(corner, 4, reach)) return;
     // a node scaled to nothing along one axis covers no pixel
     const float area = quadArea(corner);
     if (area == 0.f || !std::isfinite(area)) return;
@@ -285,13 +273,14 @@ void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool 
     SDL_Vertex polygon[12];
     int count = 4;
     std::copy(corner, corner + 4, polygon);
-    if (huge) {
+    if (reach.huge) {
         // SDL's software renderer overflows on coordinates far outside the window: cut the quad
         // down to a band around the window first
         count = clipToGuard(corner, polygon);
         if (count < 3) return;
+        isOffScreen(polygon, count, reach);  // what is left of it reaches less far
     }
-    if (!turned && count == 4 && !isCostlyCopy(polygon, count)) {
+    if (!turned && count == 4 && !reach.costlyCopy) {
         // an upright quad (cut along upright edges it still is one): one rectangle copy
         SDL_Vertex upright[4];
         toUprightOrder(polygon, upright);
@@ -429,9 +418,9 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
             corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
         }
         const bool upright = !turned && p.spin == 0.f;
-        bool huge = false;
-        if (isOffScreen(corner, 4, huge) || quadArea(corner) == 0.f) continue;
-        if (huge || (upright && isCostlyCopy(corner, 4))) {
+        Reach reach;
+        if (isOffScreen(corner, 4, reach) || quadArea(corner) == 0.f) continue;
+        if (reach.huge || (upright && reach.costlyCopy)) {
             submit(texture, corner, !upright);
             continue;
         }

@@ -87,13 +87,18 @@ private:
               float u1);
     /// Sends a quad (corners in order round it) to SDL, skipping it when off the output.
     void submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned);
-    /// True when the vertices' box misses the output; `huge` when it reaches far beyond it.
-    bool isOffScreen(const SDL_Vertex* v, int count, bool& huge) const;
+    /// How the vertices' box lies against the output.
+    struct Reach {
+        /// It reaches far beyond the output (SDL must not see such coordinates).
+        bool huge = false;
+        /// SDL would copy it, as an upright quad, through a scratch surface far larger than the
+        /// output (it reaches out of the output and covers many outputs' worth of area).
+        bool costlyCopy = false;
+    };
+    /// True when the vertices' box misses the output; `reach` tells how far it goes.
+    bool isOffScreen(const SDL_Vertex* v, int count, Reach& reach) const;
     /// The quad cut to the guard band around the output; returns the polygon's corner count.
     int clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const;
-    /// True when SDL would copy this upright quad through a scratch surface far larger than the
-    /// output (it reaches out of the output and covers many outputs' worth of area).
-    bool isCostlyCopy(const SDL_Vertex* v, int count) const;
     /// Draws a convex polygon (at most 12 corners) as a fan of separate triangles.
     void triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int count);
     void applyClip();
