@@ -10,7 +10,7 @@
 #include "app/AppDelegate.hpp"
 #include "engine/Engine.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tests/support/FaultVfs.hpp"
+#include "engine/services/FaultVfs.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/GameState.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzCheck.hpp"
 #include "nlohmann/json.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 #ifndef BW_FUZZ_ASSET_DIR
 #define BW_FUZZ_ASSET_DIR "assets"

@@ -14,7 +14,7 @@
 #include "app/Config.hpp"
 #include "app/Foreground.hpp"
 #include "app/Launch.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
 #include "platform/desktop/AssetFolder.hpp"

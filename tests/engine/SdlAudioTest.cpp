@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
 
 using namespace engine;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "engine/backends/sdl/Offscreen.hpp"
 
 using namespace engine;

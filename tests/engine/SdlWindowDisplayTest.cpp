@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
 
 using namespace engine;

@@ -18,7 +18,7 @@
 
 #include "TempDir.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tests/support/FaultVfs.hpp"
+#include "engine/services/FaultVfs.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 /// A headless game that opens one level and drives it through real taps and 1/60 s frames.
 class PlayAreaFixture : public ::testing::Test {

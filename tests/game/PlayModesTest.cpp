@@ -10,7 +10,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 using namespace engine;
 

@@ -14,7 +14,7 @@
 #include "app/GameState.hpp"
 #include "engine/Engine.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 /// A headless game launched as on the desktop, with helpers to open a screen, run its clock
 /// to a given time and touch its nodes through the real input path.

@@ -9,7 +9,7 @@
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "nlohmann/json.hpp"
 #include "tests/engine/TempDir.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/Launch.hpp"
 #include "app/Layout.hpp"
 #include "tests/engine/TempDir.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tools/monkey/Isolation.hpp"
 #include "tools/monkey/Session.hpp"
 #include "tools/monkey/Shrink.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 #ifndef BW_MONKEY_REGRESSIONS
 #define BW_MONKEY_REGRESSIONS "regressions"

@@ -32,9 +32,9 @@
 #include "app/Layout.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "play/PlayArea.hpp"
-#include "tests/support/FaultVfs.hpp"
+#include "engine/services/FaultVfs.hpp"
 #include "tools/killtest/ReportingStore.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 namespace {
 

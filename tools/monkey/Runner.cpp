@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/monkey/Finding.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 namespace monkey {
 

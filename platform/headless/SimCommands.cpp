@@ -1,4 +1,4 @@
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
 #include "app/Launch.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "play/LevelRules.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelComplete.hpp"

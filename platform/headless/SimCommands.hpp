@@ -3,7 +3,7 @@
 #include <string>
 
 #include "nlohmann/json.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 /// One node as the sim reports it (with its children when `deep`).
 nlohmann::json describeNode(const GameHost& host, const engine::Node* node, bool deep);
