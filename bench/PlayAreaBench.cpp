@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/GameState.hpp"
-#include "play/PlayArea.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
 
 namespace {
 

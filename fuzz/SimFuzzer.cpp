@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kMaxLines = 64;
-constexpr double kMaxFrames = 600;   // per "frames" line
-constexpr double kMaxSeconds = 10;   // per "wait" line
+constexpr double kMaxFrames = 600;  // per "frames" line
+constexpr double kMaxSeconds = 10;  // per "wait" line
 
 std::string assetFolder() {
     const char* given = std::getenv("BW_FUZZ_ASSETS");

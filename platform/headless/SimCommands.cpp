@@ -18,9 +18,13 @@ using nlohmann::json;
 
 namespace {
 
-json error(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+json error(const std::string& message) {
+    return {{"ok", false}, {"error", message}};
+}
 
-json ok() { return {{"ok", true}}; }
+json ok() {
+    return {{"ok", true}};
+}
 
 // Finite floats only: positions parked far away stay numbers, NaN becomes null.
 json num(float v) {
@@ -191,7 +195,10 @@ json answer(GameHost& host, const std::string& line, bool& quit) {
     }
     if (cmd == "background" || cmd == "foreground") {
         if (args != 0) return error("usage: " + cmd);
-        if (cmd == "background") host.background(); else host.foreground();
+        if (cmd == "background")
+            host.background();
+        else
+            host.foreground();
         return ok();
     }
     if (cmd == "scene") {
@@ -218,10 +225,14 @@ json answer(GameHost& host, const std::string& line, bool& quit) {
         json j = json::object();
         for (const auto& [key, value] : host.settings().dump()) {
             long long n = 0;
-            if (value == "true") j[key] = true;
-            else if (value == "false") j[key] = false;
-            else if (parseInt(value, n)) j[key] = n;
-            else j[key] = value;
+            if (value == "true")
+                j[key] = true;
+            else if (value == "false")
+                j[key] = false;
+            else if (parseInt(value, n))
+                j[key] = n;
+            else
+                j[key] = value;
         }
         return j;
     }
@@ -263,7 +274,8 @@ json answer(GameHost& host, const std::string& line, bool& quit) {
     if (cmd == "shot") {
         if (args != 1) return error("usage: shot FILE");
 #ifdef BW_HAVE_SHOT
-        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight())) return error("could not write " + words[1]);
+        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight()))
+            return error("could not write " + words[1]);
         return json{{"ok", true}, {"file", words[1]}};
 #else
         return error("shot needs the SDL renderer, which this build lacks");

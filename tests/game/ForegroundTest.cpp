@@ -8,8 +8,8 @@
 
 #include "app/GameState.hpp"
 #include "engine/Engine.hpp"
-#include "play/PlayArea.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
 
 using namespace engine;
 

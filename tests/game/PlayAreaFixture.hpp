@@ -8,8 +8,8 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
-#include "play/PlayArea.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
 
 /// A headless game that opens one level and drives it through real taps and 1/60 s frames.
 class PlayAreaFixture : public ::testing::Test {

@@ -9,8 +9,8 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
-#include "play/PlayArea.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
 
 using namespace engine;
 

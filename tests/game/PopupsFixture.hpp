@@ -7,8 +7,8 @@
 
 #include "ads/ObjClass.hpp"
 #include "app/GameState.hpp"
-#include "play/PlayArea.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
 
 /// A headless game with the ad listener registered (as the main screen does) and helpers to
 /// start a level and touch its nodes through the real input path.

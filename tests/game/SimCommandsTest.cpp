@@ -8,8 +8,8 @@
 
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "nlohmann/json.hpp"
-#include "tests/engine/TempDir.hpp"
 #include "platform/headless/SimCommands.hpp"
+#include "tests/engine/TempDir.hpp"
 
 namespace {
 

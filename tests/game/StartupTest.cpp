@@ -13,8 +13,8 @@
 #include "app/GameState.hpp"
 #include "app/Launch.hpp"
 #include "app/Layout.hpp"
-#include "tests/engine/TempDir.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "tests/engine/TempDir.hpp"
 
 namespace {
 

@@ -30,11 +30,11 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
-#include "engine/services/SqliteSettingsStore.hpp"
-#include "play/PlayArea.hpp"
 #include "engine/services/FaultVfs.hpp"
-#include "tools/killtest/ReportingStore.hpp"
+#include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "play/PlayArea.hpp"
+#include "tools/killtest/ReportingStore.hpp"
 
 namespace {
 

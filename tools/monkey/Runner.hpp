@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/monkey/Finding.hpp"
 #include "platform/headless/GameHost.hpp"
+#include "tools/monkey/Finding.hpp"
 
 namespace monkey {
 
