@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/AppDelegate.hpp"
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 
 void launchGame(const engine::Services& services, const OutsideServices& outsideServices,

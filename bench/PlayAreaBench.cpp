@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
 

@@ -1,6 +1,6 @@
 // The pause menu, its two exits and the back key.
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelScene.hpp"
 

@@ -1,7 +1,7 @@
 // The level's countdown and its end: once a second the level either ends (goal reached or time
 // out) or counts down; two seconds after the end the result goes to the level-complete screen.
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelComplete.hpp"
 

@@ -1,8 +1,8 @@
 #include "screens/LevelComplete.hpp"
 
 #include "ads/MoreGame.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelScene.hpp"
 

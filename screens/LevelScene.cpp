@@ -1,7 +1,7 @@
 #include "screens/LevelScene.hpp"
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "screens/LoadingScreen.hpp"
 #include "screens/MainScreen.hpp"
 

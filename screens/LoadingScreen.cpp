@@ -1,7 +1,7 @@
 #include "screens/LoadingScreen.hpp"
 
 #include "ads/ObjClass.hpp"
-#include "app/Layout.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

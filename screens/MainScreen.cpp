@@ -4,9 +4,9 @@
 #include "ads/ObjClass.hpp"
 #include "ads/Outside.hpp"
 #include "ads/PushService.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "screens/LevelScene.hpp"
 
 using namespace engine;

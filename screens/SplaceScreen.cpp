@@ -1,6 +1,6 @@
 #include "screens/SplaceScreen.hpp"
 
-#include "app/Layout.hpp"
+#include "base/Layout.hpp"
 #include "screens/MainScreen.hpp"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "play/PlayArea.hpp"
 
 #ifdef BW_HAVE_SHOT

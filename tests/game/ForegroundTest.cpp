@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"

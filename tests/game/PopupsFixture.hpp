@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ads/ObjClass.hpp"
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "platform/headless/GameHost.hpp"
 
 /// A headless game launched as on the desktop, with helpers to open a screen, run its clock

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
 #include "nlohmann/json.hpp"
 #include "platform/headless/SimCommands.hpp"

@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "engine/services/FaultVfs.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
