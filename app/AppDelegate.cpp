@@ -9,7 +9,7 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
-#include "screens/SplaceScreen.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -25,7 +25,7 @@ GLContextAttrs AppDelegate::initGLContextAttrs() {
 }
 
 std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
-    static std::function<std::unique_ptr<Scene>()> factory = [] { return SplaceScreen::createScene(); };
+    static std::function<std::unique_ptr<Scene>()> factory = [] { return makeScreen(ScreenId::Splash); };
     return factory;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ads/ObjClass.hpp"
 #include "base/Layout.hpp"
-#include "play/PlayArea.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -38,5 +38,5 @@ void LoadingScreen::ShowFullAds(float) {
 }
 
 void LoadingScreen::ChangeLvl(float) {
-    Director::getInstance()->replaceScene(PlayArea::createScene());
+    follow(Exit::LoadingDone);
 }

@@ -7,7 +7,7 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
-#include "screens/LevelScene.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -95,7 +95,7 @@ bool MainScreen::init() {
 }
 
 void MainScreen::newGame() {
-    Director::getInstance()->replaceScene(TransitionFade::create(1.f, LevelScene::createScene()));
+    follow(Exit::MainPlay);
 }
 
 void MainScreen::clickedSound() {
