@@ -146,150 +146,262 @@ json describeState(GameHost& host) {
 
 namespace {
 
+struct Call;
+using Handler = json (*)(Call&);
+
+// Extra words after a command that takes none are passed over (`scene x` is `scene`).
+constexpr int kAnyWords = -1;
+
+struct Row {
+    SimCommand command;
+    int fewest;  // words after the name
+    int most;    // or kAnyWords
+    Handler handler;
+};
+
+// One command's words and what it may reach.
+struct Call {
+    GameHost& host;
+    const std::vector<std::string>& words;
+    std::size_t args;
+    bool& quit;
+    const Row& row;
+    json usage() const { return error(std::string("usage: ") + row.command.usage); }
+};
+
+bool point(const Call& c, float& x, float& y) {
+    return parseFloat(c.words[1], x) && parseFloat(c.words[2], y);
+}
+
+double now() {
+    return Director::getInstance()->getTotalTime();
+}
+
+json treeOrNode(Call& c, bool deep) {
+    if (deep && c.args == 0) {
+        Scene* scene = Director::getInstance()->getCurrentScene();
+        if (!scene) return error("no running scene");
+        return describeNode(c.host, scene, true);
+    }
+    Node* node = c.host.find(c.words[1]);
+    if (!node) return error("no node named " + c.words[1]);
+    return describeNode(c.host, node, deep);
+}
+
+// The protocol, in the order the usage lists it: a bad count of words, or words that do not
+// parse, answer with the row's usage.
+const Row kCommands[] = {
+    {{"frames", "N", "frames N (N >= 0)"},
+     1,
+     1,
+     [](Call& c) {
+         long long n = 0;
+         if (!parseInt(c.words[1], n) || n < 0 || n > 10000000) return c.usage();
+         c.host.frames(static_cast<int>(n));
+         return json{{"ok", true}, {"time", now()}};
+     }},
+    {{"wait", "S", "wait SECONDS (>= 0)"},
+     1,
+     1,
+     [](Call& c) {
+         float s = 0;
+         if (!parseFloat(c.words[1], s) || s < 0 || s > 100000) return c.usage();
+         c.host.wait(s);
+         return json{{"ok", true}, {"time", now()}};
+     }},
+    {{"tap", "X Y", "tap X Y"},
+     2,
+     2,
+     [](Call& c) {
+         float x = 0, y = 0;
+         if (!point(c, x, y)) return c.usage();
+         c.host.tap(x, y);
+         return ok();
+     }},
+    {{"down", "X Y", "down X Y"},
+     2,
+     2,
+     [](Call& c) {
+         float x = 0, y = 0;
+         if (!point(c, x, y)) return c.usage();
+         c.host.down(x, y);
+         return ok();
+     }},
+    {{"move", "X Y", "move X Y"},
+     2,
+     2,
+     [](Call& c) {
+         float x = 0, y = 0;
+         if (!point(c, x, y)) return c.usage();
+         c.host.move(x, y);
+         return ok();
+     }},
+    {{"up", "X Y", "up X Y"},
+     2,
+     2,
+     [](Call& c) {
+         float x = 0, y = 0;
+         if (!point(c, x, y)) return c.usage();
+         c.host.up(x, y);
+         return ok();
+     }},
+    {{"key", "back|N", "key back | key N"},
+     1,
+     1,
+     [](Call& c) {
+         long long code = 0;
+         if (c.words[1] == "back") {
+             code = 6;
+         } else if (!parseInt(c.words[1], code) || code < 0 || code > 100000) {
+             return c.usage();
+         }
+         c.host.keyReleased(static_cast<int>(code));
+         return ok();
+     }},
+    {{"background", "", "background"},
+     0,
+     0,
+     [](Call& c) {
+         c.host.background();
+         return ok();
+     }},
+    {{"foreground", "", "foreground"},
+     0,
+     0,
+     [](Call& c) {
+         c.host.foreground();
+         return ok();
+     }},
+    {{"scene", "", "scene"},
+     0,
+     kAnyWords,
+     [](Call& c) {
+         Director* director = Director::getInstance();
+         json j;
+         j["scene"] = c.host.screenName();
+         j["transition"] = director->isInTransition();
+         j["paused"] = director->isPaused();
+         j["time"] = director->getTotalTime();
+         return j;
+     }},
+    {{"tree", "[NAME]", "tree [NAME]"}, 0, 1, [](Call& c) { return treeOrNode(c, true); }},
+    {{"node", "NAME", "node NAME"}, 1, 1, [](Call& c) { return treeOrNode(c, false); }},
+    {{"state", "", "state"}, 0, kAnyWords, [](Call& c) { return describeState(c.host); }},
+    {{"settings", "", "settings"},
+     0,
+     kAnyWords,
+     [](Call& c) {
+         json j = json::object();
+         for (const auto& [key, value] : c.host.settings().dump()) {
+             long long n = 0;
+             if (value == "true")
+                 j[key] = true;
+             else if (value == "false")
+                 j[key] = false;
+             else if (parseInt(value, n))
+                 j[key] = n;
+             else
+                 j[key] = value;
+         }
+         return j;
+     }},
+    // debug shortcut into the stored progress: a bool or a 32-bit int under a key
+    {{"set", "KEY VALUE", "set KEY true|false|INTEGER"},
+     2,
+     2,
+     [](Call& c) {
+         const std::string& key = c.words[1];
+         const std::string& value = c.words[2];
+         long long n = 0;
+         if (value == "true" || value == "false") {
+             c.host.settings().setBool(key, value == "true");
+         } else if (parseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX) {
+             c.host.settings().setInt(key, static_cast<int>(n));
+         } else {
+             return error("value must be true, false or a 32-bit integer, got " + value);
+         }
+         if (!c.host.settings().flush()) return error("the store could not be written");
+         return ok();
+     }},
+    {{"sounds", "", "sounds"},
+     0,
+     kAnyWords,
+     [](Call& c) {
+         return json{{"sounds", c.host.audio().takeCalls()}};
+     }},
+    {{"urls", "", "urls"},
+     0,
+     kAnyWords,
+     [](Call& c) {
+         return json{{"urls", c.host.urls().takeOpened()}};
+     }},
+    {{"goto", "SCREEN [LEVEL]", "goto main|levels|loading|play|complete [LEVEL]"},
+     1,
+     2,
+     [](Call& c) {
+         long long level = -1;
+         if (c.args == 2 && (!parseInt(c.words[2], level) || level < 0 || level > 49)) {
+             return error("level must be 0 to 49");
+         }
+         if (!c.host.gotoScreen(c.words[1], static_cast<int>(level)))
+             return error("unknown screen " + c.words[1]);
+         return json{{"ok", true}, {"scene", c.host.screenName()}};
+     }},
+    {{"ad", "EVENT PLACEMENT",
+      "ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT"},
+     2,
+     2,
+     [](Call& c) {
+         if (!c.host.ads().listener()) return error("no ad listener is registered yet");
+         if (!c.host.injectAd(c.words[1], c.words[2])) return error("unknown ad event " + c.words[1]);
+         return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}};
+     }},
+    {{"shot", "FILE", "shot FILE"},
+     1,
+     1,
+     [](Call& c) {
+#ifdef BW_HAVE_SHOT
+         if (!engine::renderFrameToPng(c.words[1], c.host.windowWidth(), c.host.windowHeight()))
+             return error("could not write " + c.words[1]);
+         return json{{"ok", true}, {"file", c.words[1]}};
+#else
+         (void)c;
+         return error("shot needs the SDL renderer, which this build lacks");
+#endif
+     }},
+    {{"quit", "", "quit"},
+     0,
+     kAnyWords,
+     [](Call& c) {
+         c.host.settings().flush();
+         c.quit = true;
+         return ok();
+     }},
+};
+
 json answer(GameHost& host, const std::string& line, bool& quit) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return error("empty command");
-    const std::string& cmd = words[0];
     const std::size_t args = words.size() - 1;
-    Director* director = Director::getInstance();
-
-    auto point = [&](float& x, float& y) {
-        return args == 2 && parseFloat(words[1], x) && parseFloat(words[2], y);
-    };
-
-    if (cmd == "frames") {
-        long long n = 0;
-        if (args != 1 || !parseInt(words[1], n) || n < 0 || n > 10000000)
-            return error("usage: frames N (N >= 0)");
-        host.frames(static_cast<int>(n));
-        return json{{"ok", true}, {"time", director->getTotalTime()}};
+    for (const Row& row : kCommands) {
+        if (words[0] != row.command.name) continue;
+        Call call{host, words, args, quit, row};
+        const bool tooMany = row.most != kAnyWords && args > static_cast<std::size_t>(row.most);
+        if (args < static_cast<std::size_t>(row.fewest) || tooMany) return call.usage();
+        return row.handler(call);
     }
-    if (cmd == "wait") {
-        float s = 0;
-        if (args != 1 || !parseFloat(words[1], s) || s < 0 || s > 100000)
-            return error("usage: wait SECONDS (>= 0)");
-        host.wait(s);
-        return json{{"ok", true}, {"time", director->getTotalTime()}};
-    }
-    if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
-        float x = 0, y = 0;
-        if (!point(x, y)) return error("usage: " + cmd + " X Y");
-        if (cmd == "tap") host.tap(x, y);
-        if (cmd == "down") host.down(x, y);
-        if (cmd == "move") host.move(x, y);
-        if (cmd == "up") host.up(x, y);
-        return ok();
-    }
-    if (cmd == "key") {
-        if (args != 1) return error("usage: key back | key N");
-        long long code = 0;
-        if (words[1] == "back") {
-            code = 6;
-        } else if (!parseInt(words[1], code) || code < 0 || code > 100000) {
-            return error("usage: key back | key N");
-        }
-        host.keyReleased(static_cast<int>(code));
-        return ok();
-    }
-    if (cmd == "background" || cmd == "foreground") {
-        if (args != 0) return error("usage: " + cmd);
-        if (cmd == "background")
-            host.background();
-        else
-            host.foreground();
-        return ok();
-    }
-    if (cmd == "scene") {
-        json j;
-        j["scene"] = host.screenName();
-        j["transition"] = director->isInTransition();
-        j["paused"] = director->isPaused();
-        j["time"] = director->getTotalTime();
-        return j;
-    }
-    if (cmd == "tree" || cmd == "node") {
-        if (cmd == "tree" && args == 0) {
-            Scene* scene = director->getCurrentScene();
-            if (!scene) return error("no running scene");
-            return describeNode(host, scene, true);
-        }
-        if (args != 1) return error("usage: " + cmd + (cmd == "tree" ? " [NAME]" : " NAME"));
-        Node* node = host.find(words[1]);
-        if (!node) return error("no node named " + words[1]);
-        return describeNode(host, node, cmd == "tree");
-    }
-    if (cmd == "state") return describeState(host);
-    if (cmd == "settings") {
-        json j = json::object();
-        for (const auto& [key, value] : host.settings().dump()) {
-            long long n = 0;
-            if (value == "true")
-                j[key] = true;
-            else if (value == "false")
-                j[key] = false;
-            else if (parseInt(value, n))
-                j[key] = n;
-            else
-                j[key] = value;
-        }
-        return j;
-    }
-    if (cmd == "set") {
-        // debug shortcut into the stored progress: a bool or a 32-bit int under a key
-        if (args != 2) return error("usage: set KEY true|false|INTEGER");
-        const std::string& key = words[1];
-        const std::string& value = words[2];
-        long long n = 0;
-        if (value == "true" || value == "false") {
-            host.settings().setBool(key, value == "true");
-        } else if (parseInt(value, n) && n >= INT32_MIN && n <= INT32_MAX) {
-            host.settings().setInt(key, static_cast<int>(n));
-        } else {
-            return error("value must be true, false or a 32-bit integer, got " + value);
-        }
-        if (!host.settings().flush()) return error("the store could not be written");
-        return ok();
-    }
-    if (cmd == "sounds") return json{{"sounds", host.audio().takeCalls()}};
-    if (cmd == "urls") return json{{"urls", host.urls().takeOpened()}};
-    if (cmd == "goto") {
-        if (args < 1 || args > 2) return error("usage: goto main|levels|loading|play|complete [LEVEL]");
-        long long level = -1;
-        if (args == 2 && (!parseInt(words[2], level) || level < 0 || level > 49)) {
-            return error("level must be 0 to 49");
-        }
-        if (!host.gotoScreen(words[1], static_cast<int>(level))) return error("unknown screen " + words[1]);
-        return json{{"ok", true}, {"scene", host.screenName()}};
-    }
-    if (cmd == "ad") {
-        if (args != 2)
-            return error(
-                "usage: ad received|failed|willpresent|dismissed|willdismiss|leaving|reward PLACEMENT");
-        if (!host.ads().listener()) return error("no ad listener is registered yet");
-        if (!host.injectAd(words[1], words[2])) return error("unknown ad event " + words[1]);
-        return json{{"ok", true}, {"flgAds", flgAds}, {"isVideoRunning", isVideoRunning}};
-    }
-    if (cmd == "shot") {
-        if (args != 1) return error("usage: shot FILE");
-#ifdef BW_HAVE_SHOT
-        if (!engine::renderFrameToPng(words[1], host.windowWidth(), host.windowHeight()))
-            return error("could not write " + words[1]);
-        return json{{"ok", true}, {"file", words[1]}};
-#else
-        return error("shot needs the SDL renderer, which this build lacks");
-#endif
-    }
-    if (cmd == "quit") {
-        host.settings().flush();
-        quit = true;
-        return ok();
-    }
-    return error("unknown command " + cmd);
+    return error("unknown command " + words[0]);
 }
 
 }  // namespace
+
+std::vector<SimCommand> simCommands() {
+    std::vector<SimCommand> all;
+    for (const Row& row : kCommands) all.push_back(row.command);
+    return all;
+}
 
 std::string runCommand(GameHost& host, const std::string& line, bool& quit) {
     return toLine(answer(host, line, quit));
