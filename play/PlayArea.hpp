@@ -4,6 +4,8 @@
 
 #include "engine/Engine.hpp"
 
+struct LevelRule;
+
 /// The layer of one fishing level. Its construction reads `whichLevel` and builds every node
 /// the level will ever use; the rest of the play area only moves, shows, hides, re-texts and
 /// animates them. Node members are non-owning pointers into the layer's own tree (directly,
@@ -167,6 +169,22 @@ public:
     bool touchesHook(const engine::Sprite* object) const;
 
 private:
+    // The build steps of init(), in the order it runs them: each reads what the steps before
+    // it set (the level, the mode, the nodes), and the random draws come in this order.
+    void startLevel(const LevelRule& rule);
+    void buildScenery();
+    void buildWantedFish();
+    void buildCreaturesAndPlates(const LevelRule& rule);
+    void buildNetContents();
+    void placeEverything();
+    void startSwims();
+    void buildBomb();
+    void startCountdown(const LevelRule& rule);
+    void buildParticles();
+    void buildRodAndHooks(const LevelRule& rule);
+    void buildHookCargoAndLocks();
+    void explainFirstPowerUp(const LevelRule& rule);
+    void startInput();
     // Construction helpers: the endless swims (legs drawn once) and the power-up bar.
     void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
     void crossForever(engine::Sprite* object, int i);
