@@ -7,6 +7,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "play/LevelRules.hpp"
 
 using namespace engine;
