@@ -84,21 +84,21 @@ void repairSideFiles(const std::string& path) {
         const std::string side = path + suffix;
         struct stat st;
         if (lstat(side.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || writable(side)) continue;
-        const char* done = nullptr;
-        if (st.st_uid == geteuid() && chmod(side.c_str(), (db.st_mode & 0666) | S_IWUSR) == 0) {
-            done = "made writable again";
-        } else if (std::strcmp(suffix, "-shm") == 0 && !lockedByAnyone(side) && unlink(side.c_str()) == 0) {
-            done = "removed (SQLite rebuilds it)";
-        }
-        if (done) {
-            std::fprintf(stderr, "settings: %s was left read-only by an earlier launch; %s\n", side.c_str(),
-                         done);
+        std::string outcome;
+        if (st.st_uid == geteuid()) {
+            outcome = chmod(side.c_str(), (db.st_mode & 0666) | S_IWUSR) == 0
+                          ? "made writable again"
+                          : std::string("cannot be made writable: ") + std::strerror(errno);
+        } else if (std::strcmp(suffix, "-shm") != 0) {
+            outcome = "belongs to another user and may hold saved values: left as it is";
+        } else if (lockedByAnyone(side)) {
+            outcome = "belongs to another user and is in use by another program: left as it is";
         } else {
-            std::fprintf(stderr,
-                         "settings: %s cannot be written and is not this user's to mend (owner %u, or in use "
-                         "by another program)\n",
-                         side.c_str(), static_cast<unsigned>(st.st_uid));
+            outcome = unlink(side.c_str()) == 0 ? "removed (SQLite makes it afresh)"
+                                                : std::string("cannot be removed: ") + std::strerror(errno);
         }
+        std::fprintf(stderr, "settings: %s was left read-only by an earlier launch; %s\n", side.c_str(),
+                     outcome.c_str());
     }
 }
 

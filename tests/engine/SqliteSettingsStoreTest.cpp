@@ -832,7 +832,7 @@ TEST_P(ForeignIndexTest, IsRemovedOnlyWhenNoProgramHoldsIt) {
         if (GetParam().held) {
             check(access(shm.c_str(), F_OK) == 0, "an index in use was removed");
             check(!l.persistent && !l.flushed, "saved through an index it cannot write");
-            check(l.log.find("in use by another program") != std::string::npos, "says why: " + l.log);
+            check(l.log.find("in use by another program: left as it is") != std::string::npos, "says why: " + l.log);
         } else {
             check(l.persistent && l.flushed, "saves again: " + l.log);
             check(l.log.find("removed") != std::string::npos, "says what it mended: " + l.log);
