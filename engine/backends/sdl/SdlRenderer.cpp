@@ -431,9 +431,9 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
                 m_vertices.push_back(corner[k]);
             }
         } else {
-            SDL_Vertex upright[4];
-            toUprightOrder(corner, upright);
-            m_vertices.insert(m_vertices.end(), upright, upright + 4);
+            SDL_Vertex ordered[4];
+            toUprightOrder(corner, ordered);
+            m_vertices.insert(m_vertices.end(), ordered, ordered + 4);
             for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
         }
     }
