@@ -105,7 +105,8 @@ bool SdlWindow::setFullscreen(bool on) {
         SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
         // X without a window manager never resizes a window for the whole screen, though SDL
         // then takes it for screen-sized and draws a screen-sized picture into it (only its
-        // lower-left part shows): give it the screen's size first, which every system grants
+        // lower-left part shows): give it the screen's size and place first (a window manager
+        // puts it on the whole screen just the same)
         SDL_Rect screen{};
         const int display = SDL_GetWindowDisplayIndex(m_window);
         if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
@@ -113,14 +114,16 @@ bool SdlWindow::setFullscreen(bool on) {
             SDL_SetWindowSize(m_window, screen.w, screen.h);
         }
     }
-    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    // and back in the window, the size and place it had before (SDL would keep the screen's)
-    if (!on && was && m_windowed.w > 0 && m_windowed.h > 0) {
+    const bool switched = SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    // back in the window, or left in it by a refusal: the size and place it had before (SDL
+    // would keep the screen's)
+    const bool backInTheWindow = on ? !was && !switched : was && switched;
+    if (backInTheWindow && m_windowed.w > 0 && m_windowed.h > 0) {
         SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
         SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
     }
     followDrawable();
-    return true;
+    return switched;
 }
 
 void SdlWindow::followDrawable() {

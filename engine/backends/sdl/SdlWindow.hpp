@@ -72,7 +72,8 @@ public:
     /// The SDL window (owned by this object), for what the program shows over it (dialogs).
     SDL_Window* sdlWindow() const { return m_window; }
     bool isFullscreen() const;
-    /// Switches between the window and the whole screen; false when the system refused.
+    /// Switches between the window and the whole screen; false when the system refused. Back
+    /// in the window, it has the size and place it had before.
     bool setFullscreen(bool on);
 
     /// The largest size of the shape of `width` × `height`, no larger than it, that fits into
