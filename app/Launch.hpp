@@ -10,6 +10,6 @@
 void launchGame(const engine::Services& services, const OutsideServices& outsideServices,
                 float framePixelWidth = 1024.f, float framePixelHeight = 768.f);
 
-/// Reads a window size given as "WxH" (1280x768): both sides whole numbers of 1 to 16384
+/// Reads a window size given as "WxH" (1280x768): both sides whole numbers of 1 to 8192
 /// points. False, with the outputs unchanged, for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height);
