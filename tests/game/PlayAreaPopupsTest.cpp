@@ -48,9 +48,9 @@ TEST_F(RewardTest, RewardThenDismissalBeforeTheNextFrameStillGrantsTheReward) {
     EXPECT_EQ(area->videoButton->getOpacity(), 100);
     EXPECT_EQ(flgAds, 0);
     EXPECT_FALSE(isVideoRunning);
-    // the stock grows by two before the popup shows it
+    // stored as the reward came, so the label's every-frame refresh shows it under the popup
     EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
-    EXPECT_EQ(area->bombLabel->getString(), "3");
+    EXPECT_EQ(area->bombLabel->getString(), "5");
 
     host().back();
     host().wait(2.0);
@@ -153,7 +153,8 @@ TEST_F(RewardTest, AutomaticServiceGrantsTheRewardAfterTheVideo) {
 }
 
 // The verdict of a video that comes in after the level has ended or while the play area fades
-// out: it must neither freeze the leaving level nor restart its countdown.
+// out: it must neither freeze the leaving level nor restart its countdown, and a reward still
+// reaches the stock, once.
 enum class Leave { LevelEnd, Replay, Home };
 
 struct LateVerdict {
@@ -203,8 +204,8 @@ TEST_P(LateVerdictTest, NextScreenComesUpAndTakesInput) {
     EXPECT_FALSE(director()->isInTransition());
     EXPECT_FALSE(paused());
     EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
-    // the offer ended with the level
-    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 3);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), row.rewarded ? 5 : 3);
+    EXPECT_FALSE(isVideoRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
