@@ -348,6 +348,7 @@ bool PlayArea::init() {
     bombHint = addSprite(this, "bomb_pop.png", "bombHint", 500);
     bombHint->setPosition(kParked);
     setUnitScale(bombHint);
+    addNoBombHint();
 
     // 15: the countdown
     timeLeft = rule.timeLimit;
