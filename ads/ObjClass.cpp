@@ -49,24 +49,25 @@ void ObjClass::onAdReceived(const std::string& placement) {
 
 void ObjClass::onAdFailedToLoad(const std::string&, const std::string&) {
     flgAds = 2;
-    RewardedVideo::closed();
+    RewardedVideo::failedToLoad();
 }
 
 void ObjClass::onAdWillPresent(const std::string&) {
     flgAds = 3;
+    RewardedVideo::presented();
     requestPlacement(GameConfig::current().placementRewarded);
 }
 
 void ObjClass::onAdDismissed(const std::string&) {
     flgAds = 2;
     requestPlacement(GameConfig::current().placementRewarded);
-    RewardedVideo::closed();
+    RewardedVideo::dismissed();
 }
 
 void ObjClass::onAdWillDismiss(const std::string&) {
     requestPlacement(GameConfig::current().placementRewarded);
     flgAds = 2;
-    RewardedVideo::closed();
+    RewardedVideo::dismissed();
 }
 
 void ObjClass::onAdLeavingApplication(const std::string&) {}

@@ -17,14 +17,21 @@ public:
     /// level's poll will still show the outcome; `level` must call stopWatching() before it is
     /// destroyed. A new request replaces the pending one.
     static void requested(const void* level, std::function<bool()> watching);
+    /// A full-screen ad is about to cover the game: the video is on screen.
+    static void presented();
     /// The reward event, after the listener has set its flags: stores the bombs of the pending
     /// video, once. With no level watching, nothing is left for a poll: `isVideoRunning` is
     /// cleared.
     static void rewarded();
-    /// A full-screen ad closed or failed to load. With no level watching, the pending video
-    /// ends here without a reward; a watching level decides in its poll.
-    static void closed();
-    /// The watching level's poll saw the video end without a reward.
+    /// A full-screen ad closed. With no level watching, the pending video ends here without a
+    /// reward; a watching level decides in its poll.
+    static void dismissed();
+    /// An ad failed to load: the video's end only before it is on screen (afterwards it is the
+    /// next ad's load, asked for while the video plays).
+    static void failedToLoad();
+    /// The watching level's poll saw the video end without a reward. A video still on screen
+    /// (only a load failure came since it was presented) stays pending: its reward, if it
+    /// comes, is stored all the same.
     static void refused();
     /// `level` no longer shows the outcome (it ended, or is destroyed). A reward it has not
     /// shown is already stored: its flags are cleared; a closing it has not read ends the

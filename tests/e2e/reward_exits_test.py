@@ -87,6 +87,19 @@ def back_key_with_the_video_tap(sim):
     sim.cmd("frames 2")
 
 
+def back_key_then_the_next_load_fails(sim):
+    # the listener asks for the next video while this one plays; its load may fail meanwhile
+    tap(sim, "videoButton")
+    sim.cmd("key back")
+    sim.cmd("frames 1")
+    sim.cmd("ad willpresent rewarded")
+    sim.cmd("ad failed rewarded")
+    sim.cmd("frames 1")
+    sim.cmd("ad reward rewarded")
+    sim.cmd("ad dismissed rewarded")
+    sim.cmd("frames 1")
+
+
 def level_end(sim):
     touch_video(sim)
     sim.cmd("wait 105")  # the countdown runs out: the level ends and fades to its result
@@ -192,6 +205,8 @@ CASES = [
     ("home from the pause menu", "manual", home_from_pause, FRESH_STOCK + REWARD),
     ("replay from the pause menu", "manual", replay_from_pause, FRESH_STOCK + REWARD),
     ("back key in the frame of the video tap", "manual", back_key_with_the_video_tap, FRESH_STOCK + REWARD),
+    ("back key, then the next video's load fails while this one plays", "manual",
+     back_key_then_the_next_load_fails, FRESH_STOCK + REWARD),
     ("level end", "manual", level_end, FRESH_STOCK + REWARD),
     ("background and back under the pause menu, then home", "manual", background_from_pause,
      FRESH_STOCK + REWARD),

@@ -105,6 +105,29 @@ TEST_F(RewardTest, CountdownStandsStillDuringTheVideoAndAnEarlyCloseReopensTheOf
     EXPECT_TRUE(adCalled("show rewarded"));
 }
 
+// The listener asks for the next video while one plays; that load may fail before the reward
+// comes. The poll reads the failure as the end (the offer reopens), but the reward still counts.
+TEST_F(RewardTest, ARewardAfterTheNextVideosLoadFailedStillReachesTheStockOnce) {
+    PlayArea* area = play(kLevel);
+    touchVideo(area);
+    listener().onAdWillPresent("rewarded");
+    listener().onAdFailedToLoad("rewarded", "no fill");
+    host().frames(1);
+    ASSERT_EQ(area->videoButton->getOpacity(), 255);
+    ASSERT_FALSE(area->isScheduled("funBombGet"));
+    listener().onRewarded("rewarded", "bombs", 2.0);
+    listener().onAdDismissed("rewarded");
+    host().frames(2);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
+    EXPECT_EQ(area->bombLabel->getString(), "5");
+    EXPECT_FALSE(isVideoRunning) << "no poll is left to read it";
+    EXPECT_EQ(childrenNamed(area, "rewardPanel"), 0);
+    EXPECT_FALSE(paused());
+    // the same reward told again adds nothing
+    listener().onRewarded("rewarded", "bombs", 2.0);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
+}
+
 TEST_F(RewardTest, FailedLoadReopensTheOfferWithoutStoppingTheCountdown) {
     PlayArea* area = play(kLevel);
     touchVideo(area);
