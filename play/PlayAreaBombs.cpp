@@ -33,7 +33,6 @@ constexpr HintLine kNoBombHintLines[] = {
 // the bubble's body starts right of its pointer
 constexpr float kNoBombHintBodyX = 26.f;
 constexpr float kNoBombHintBodyRight = 6.f;
-constexpr float kNoBombHintMiddleY = 48.f;
 
 // The blast area and the visible bomb both take off from the button.
 Vec2 launchPoint(const PlayArea& area) {
@@ -97,12 +96,13 @@ void showNoBombHint(PlayArea& area) {
     bubble->setPosition(button->getPositionX() + button->getBoundingBox().size.width / 2.f,
                         button->getPositionY());
     bubble->setVisible(true);
+    // with the video offer closed for this level only the first line is true: it alone, in the
+    // middle of the bubble
+    const float titleY = offerOpen ? kNoBombHintLines[0].y : bubble->getContentSize().height / 2.f;
     for (Node* line : bubble->getChildren()) {
-        // with the video offer closed for this level only the first line is true: it alone,
-        // in the middle of the bubble
         const bool video = line->getName() == kNoBombHintLines[1].name;
         line->setVisible(!video || offerOpen);
-        if (!video) line->setPositionY(offerOpen ? kNoBombHintLines[0].y : kNoBombHintMiddleY);
+        if (!video) line->setPositionY(titleY);
         line->stopAllActions();
         line->setOpacity(0);
         line->runAction(hintFade());
