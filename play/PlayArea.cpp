@@ -7,6 +7,7 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
+#include "app/RewardedVideo.hpp"
 #include "play/LevelRules.hpp"
 
 using namespace engine;
@@ -60,7 +61,10 @@ std::unique_ptr<PlayArea> PlayArea::create() {
     return createInitialised<PlayArea>();
 }
 
-PlayArea::~PlayArea() = default;
+PlayArea::~PlayArea() {
+    // a video still pending when the level is gone is settled by the ad listener's events
+    RewardedVideo::stopWatching(this);
+}
 
 int PlayArea::randrange(int low, int high) {
     const std::uint32_t span = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low) + 1u;
@@ -344,6 +348,7 @@ bool PlayArea::init() {
     bombHint = addSprite(this, "bomb_pop.png", "bombHint", 500);
     bombHint->setPosition(kParked);
     setUnitScale(bombHint);
+    addNoBombHint();
 
     // 15: the countdown
     timeLeft = rule.timeLimit;

@@ -160,6 +160,8 @@ public:
     float normalizedRotation = 0.f;
     float aimDeltaX = 0.f;
     float aimDeltaY = 0.f;
+    // the hint by the bomb button when the stock is empty; parked and hidden when not shown
+    engine::Sprite* noBombHint = nullptr;
 
     engine::Sprite* bombButton() const { return hudButtons[4]; }
     /// Whether `object`'s catch rectangle (its picture's own size around its position, not the
@@ -171,6 +173,8 @@ private:
     void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
     void crossForever(engine::Sprite* object, int i);
     void layOutPowerUpBar();
+    // The empty-stock hint: a blank bubble with two lines of text, parked until shown.
+    void addNoBombHint();
     // Catch steps shared by the rules: a landed small fish hangs on the hook, is pulled to
     // `intoBoat` and comes back in at the edge; a let-go catch hangs a second and is thrown back.
     void hangAndLand(int i, engine::Vec2 intoBoat);

@@ -144,6 +144,7 @@ const std::vector<AssetRow>& assetTable() {
         one("electric_rod.png", 6, 340, 230, picturePowerUp, kUnit),
         one("zali_catch_fish.png", 7, 340, 230, picturePowerUp, kUnit),
         one("bomb_pop.png", 0, 260, 96, pictureBombHint, kUnit),
+        one("bomb_none_pop.png", 1, 340, 96, pictureBombHint, kUnit),
         // level selection
         picture("level_bg_%d.png", 1, 5, 1024, 768, pictureLevelMap, kFull),
         one("level_button.png", 0, 90, 90, pictureLevelButton, kUnit),
