@@ -6,6 +6,7 @@
 #include "ads/Outside.hpp"
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
+#include "base/RewardedVideo.hpp"
 #include "engine/runtime/Director.hpp"
 #include "engine/services/UrlOpener.hpp"
 
@@ -57,21 +58,25 @@ void ObjClass::onAdReceived(const std::string& placement) {
 
 void ObjClass::onAdFailedToLoad(const std::string&, const std::string&) {
     flgAds = 2;
+    RewardedVideo::failedToLoad();
 }
 
 void ObjClass::onAdWillPresent(const std::string&) {
     flgAds = 3;
+    RewardedVideo::presented();
     requestPlacement(GameConfig::current().placementRewarded);
 }
 
 void ObjClass::onAdDismissed(const std::string&) {
     flgAds = 2;
     requestPlacement(GameConfig::current().placementRewarded);
+    RewardedVideo::dismissed();
 }
 
 void ObjClass::onAdWillDismiss(const std::string&) {
     requestPlacement(GameConfig::current().placementRewarded);
     flgAds = 2;
+    RewardedVideo::dismissed();
 }
 
 void ObjClass::onAdLeavingApplication(const std::string&) {}
@@ -80,4 +85,6 @@ void ObjClass::onRewarded(const std::string&, const std::string&, double) {
     flgAds = 1;
     requestPlacement(GameConfig::current().placementRewarded);
     isVideoRunning = true;
+    // the bombs are stored now, whether or not the level that asked is still there
+    RewardedVideo::rewarded();
 }

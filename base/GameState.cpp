@@ -1,6 +1,7 @@
 #include "base/GameState.hpp"
 
 #include "base/Config.hpp"
+#include "base/RewardedVideo.hpp"
 
 int whichLevel = 0;
 int viewType = 0;
@@ -34,4 +35,5 @@ void resetGameState() {
     isTotalGames = 2;
     LC_moregame = nullptr;
     AppActivityClassName = GameConfig::current().hostActivityClass;
+    RewardedVideo::reset();
 }

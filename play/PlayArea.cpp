@@ -7,6 +7,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/RewardedVideo.hpp"
 #include "base/StoredProgress.hpp"
 #include "play/LevelRules.hpp"
 
@@ -61,7 +62,10 @@ std::unique_ptr<PlayArea> PlayArea::create() {
     return createInitialised<PlayArea>();
 }
 
-PlayArea::~PlayArea() = default;
+PlayArea::~PlayArea() {
+    // a video still pending when the level is gone is settled by the ad listener's events
+    RewardedVideo::stopWatching(this);
+}
 
 int PlayArea::randrange(int low, int high) {
     const std::uint32_t span = static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low) + 1u;
@@ -381,6 +385,7 @@ void PlayArea::buildBomb() {
     bombHint = addSprite(this, "bomb_pop.png", "bombHint", 500);
     bombHint->setPosition(kParked);
     setUnitScale(bombHint);
+    addNoBombHint();
 }
 
 // The countdown, one tick a second.

@@ -60,9 +60,9 @@ public:
     void setTouchOn();
     /// Opens the reward popup (two bombs won) over a shade, and pauses.
     void funHintPopup();
-    /// Every frame while a rewarded video is asked for: polls the ad flags; a reward adds two
-    /// bombs and opens the reward popup, a failure gives the offer back, a video on screen
-    /// stops the countdown. Ends itself with the level.
+    /// Every frame while a rewarded video is asked for: polls the ad flags; a reward (stored
+    /// by the listener as it came) opens the reward popup, a failure gives the offer back, a
+    /// video on screen stops the countdown. Ends itself with the level.
     void funBombGet(float dt);
     /// The explanation of the power-up whose lock is marked, asked for by its button.
     void informativePopup();
@@ -195,6 +195,8 @@ public:
     float normalizedRotation = 0.f;
     float aimDeltaX = 0.f;
     float aimDeltaY = 0.f;
+    // the hint by the bomb button when the stock is empty; parked and hidden when not shown
+    engine::Sprite* noBombHint = nullptr;
 
     engine::Sprite* bombButton() const { return hudButtons[4]; }
     /// Whether `object`'s catch rectangle (its picture's own size around its position, not the
@@ -222,6 +224,8 @@ private:
     void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
     void crossForever(engine::Sprite* object, int i);
     void layOutPowerUpBar();
+    // The empty-stock hint: a blank bubble with two lines of text, parked until shown.
+    void addNoBombHint();
     // Catch steps shared by the rules: a landed small fish hangs on the hook, is pulled to
     // `intoBoat` and comes back in at the edge; a let-go catch hangs a second and is thrown back.
     void hangAndLand(int i, engine::Vec2 intoBoat);

@@ -14,6 +14,27 @@ namespace {
 constexpr const char* kBombStock = "globleBomb";
 constexpr const char* kBombHintShown = "globleFlgBomb";
 
+// The empty-stock hint: the bubble's words, in its own pixels (it is drawn at unit scale), and
+// how long it shows. Below the popups' shade (z 150), so a pause covers it.
+constexpr int kNoBombHintZ = 100;
+constexpr float kNoBombHintIn = 0.15f;
+constexpr float kNoBombHintHold = 1.8f;
+constexpr float kNoBombHintOut = 0.6f;
+constexpr Color3 kNoBombHintInk{127, 29, 29};
+struct HintLine {
+    const char* name;
+    const char* text;
+    float size;
+    float y;  // from the bubble's bottom; the bubble is 96 high
+};
+constexpr HintLine kNoBombHintLines[] = {
+    {"noBombHint.title", "No bombs left!", 26.f, 60.f},
+    {"noBombHint.video", "The video button gives two", 20.f, 31.f},
+};
+// the bubble's body starts right of its pointer
+constexpr float kNoBombHintBodyX = 26.f;
+constexpr float kNoBombHintBodyRight = 6.f;
+
 // The blast area and the visible bomb both take off from the button.
 Vec2 launchPoint(const PlayArea& area) {
     return area.bombButton()->getPosition();
@@ -36,17 +57,73 @@ Vec2 reentryPoint(PlayArea& area, bool right) {
 
 }  // namespace
 
+void PlayArea::addNoBombHint() {
+    auto bubble = Sprite::create("bomb_none_pop.png");
+    bubble->setName("noBombHint");
+    bubble->setAnchorPoint(Vec2{0.f, 0.5f});
+    setUnitScale(bubble.get());
+    bubble->setPosition(kParked);
+    bubble->setVisible(false);
+    bubble->setOpacity(0);
+    const float middle = (kNoBombHintBodyX + bubble->getContentSize().width - kNoBombHintBodyRight) / 2.f;
+    for (const HintLine& line : kNoBombHintLines) {
+        auto label = Label::createWithTTF(line.text, "arial.ttf", line.size);
+        label->setName(line.name);
+        label->setColor(kNoBombHintInk);
+        label->setPosition(middle, line.y);
+        label->setOpacity(0);
+        bubble->addChild(std::move(label));
+    }
+    noBombHint = addChild(std::move(bubble), kNoBombHintZ);
+}
+
+namespace {
+
+// Shows, holds and fades out; the bubble's labels run the same, since opacity is not handed
+// down to children.
+std::unique_ptr<Sequence> hintFade() {
+    return Sequence::make(FadeTo::create(kNoBombHintIn, 255), DelayTime::create(kNoBombHintHold),
+                          FadeTo::create(kNoBombHintOut, 0));
+}
+
+// Shows the empty-stock hint by the bomb button; it fades by itself and is parked again. A
+// touch while it shows starts it over: it is one node, never a copy.
+void showNoBombHint(PlayArea& area) {
+    Sprite* bubble = area.noBombHint;
+    const bool offerOpen =
+        area.videoButton->getPosition() != kParked && area.videoButton->getOpacity() == 255;
+    const Sprite* button = area.bombButton();
+    // just right of the button, at its height: the bubble's pointer touches the button's edge
+    bubble->setPosition(button->getPositionX() + button->getBoundingBox().size.width / 2.f,
+                        button->getPositionY());
+    bubble->setVisible(true);
+    // with the video offer closed for this level only the first line is true: it alone, in the
+    // middle of the bubble
+    const float titleY = offerOpen ? kNoBombHintLines[0].y : bubble->getContentSize().height / 2.f;
+    for (Node* line : bubble->getChildren()) {
+        const bool video = line->getName() == kNoBombHintLines[1].name;
+        line->setVisible(!video || offerOpen);
+        if (!video) line->setPositionY(titleY);
+        line->stopAllActions();
+        line->setOpacity(0);
+        line->runAction(hintFade());
+    }
+    bubble->stopAllActions();
+    bubble->setOpacity(0);
+    bubble->runAction(Sequence::make(hintFade(), Hide::create(), Place::create(kParked)));
+}
+
+}  // namespace
+
 void PlayArea::bombButtonTouched() {
     clickedSound();
     if (storedInt(kBombStock) <= 0) {
-        // No bomb to arm: point at the way to earn some. A bomb left armed by the last throw
-        // cannot be thrown any more, so the touch takes it back as a disarm would.
+        // No bomb to arm: say so by the button and name the way to earn some; no other
+        // button changes. A bomb left armed by the last throw cannot be thrown any more, so
+        // the touch takes it back as a disarm would.
         if (bombArmed) disarm(*this);
         wrongTapFeedback();
-        if (videoButton->getPosition() != kParked && videoButton->getOpacity() == 255 &&
-            videoButton->getNumberOfRunningActions() == 0) {
-            videoButton->runAction(pressPulse(unitX() * Scale_XY, unitY()));
-        }
+        showNoBombHint(*this);
         return;
     }
     if (!storedBool(kBombHintShown)) {

@@ -2,6 +2,7 @@
 #include "ads/ObjClass.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/RewardedVideo.hpp"
 #include "base/StoredProgress.hpp"
 #include "play/PlayArea.hpp"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr const char* kTimerKey = "Timer";
 constexpr const char* kPollKey = "funBombGet";
-// what a video watched to the end adds to the stored stock
-constexpr int kRewardBombs = 2;
 
 struct PowerUpPicture {
     const char* firstTime;
@@ -46,6 +45,8 @@ void PlayArea::startRewardedVideo() {
     videoButton->runAction(pressPulse(unitX() * Scale_XY, unitY()));
     flgAds = 0;
     isVideoRunning = false;
+    // the reward is stored by the listener when it comes; this level shows it while it polls
+    RewardedVideo::requested(this, [this] { return !isFrozen() && isScheduled(kPollKey); });
     // a second touch while waiting only re-sets the same schedule
     schedule(
         kPollKey, [this](float dt) { funBombGet(dt); }, 0.f);
@@ -58,6 +59,7 @@ void PlayArea::funBombGet(float) {
     // the level again over the next screen.
     if (isScheduled("lvlComplete") || getParent() != Director::getInstance()->getCurrentScene()) {
         unschedule(kPollKey);
+        RewardedVideo::stopWatching(this);
         return;
     }
     // the reward may already be overwritten by the closing event: isVideoRunning keeps it
@@ -65,8 +67,7 @@ void PlayArea::funBombGet(float) {
         videoButton->setOpacity(100);
         isVideoRunning = false;
         flgAds = 0;
-        // stored before the popup's OK re-reads the stock
-        addToStoredInt("globleBomb", kRewardBombs);
+        // the listener stored the bombs as the reward came, before the popup's OK re-reads them
         funHintPopup();
         unschedule(kPollKey);
         schedule(
@@ -74,6 +75,7 @@ void PlayArea::funBombGet(float) {
     } else if (flgAds == 2) {
         videoButton->setOpacity(255);
         flgAds = 0;
+        RewardedVideo::refused();
         unschedule(kPollKey);
         schedule(
             kTimerKey, [this](float dt) { Timer(dt); }, 1.0f);

@@ -2,6 +2,7 @@
 // out) or counts down; two seconds after the end the result goes to the level-complete screen.
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/RewardedVideo.hpp"
 #include "base/SceneFlow.hpp"
 #include "base/StoredProgress.hpp"
 #include "play/PlayArea.hpp"
@@ -33,8 +34,10 @@ void PlayArea::endLevel() {
     Director::getInstance()->getEventDispatcher().setEnabled(false);
     unschedule("Timer");
     // the video offer ends with the level: a reward popup now would freeze the hand-over under
-    // a popup that no touch can reach, and a closing video would restart the countdown
+    // a popup that no touch can reach, and a closing video would restart the countdown. A
+    // reward still reaches the stock.
     unschedule("funBombGet");
+    RewardedVideo::stopWatching(this);
     // a hook still in the water may change the score meanwhile
     scheduleOnce(
         "lvlComplete", [this](float dt) { lvlComplete(dt); }, 2.f);

@@ -139,6 +139,9 @@ json describeState(GameHost& host) {
     j["adEvents"] = host.ads().events();
     j["adsMode"] = SimulatedAdService::modeName(host.ads().mode());
     j["bannerVisible"] = host.ads().bannerVisible();
+    // a full-screen ad stops the game: a script tells a stopped game from a stuck one by this
+    const std::string& fullScreen = host.ads().fullScreenPlacement();
+    j["fullScreenAd"] = fullScreen.empty() ? json(nullptr) : json(fullScreen);
     j["push"] = host.push().calls();
     j["host"] = host.host().calls();
     return j;

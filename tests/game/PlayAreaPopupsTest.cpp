@@ -48,9 +48,9 @@ TEST_F(RewardTest, RewardThenDismissalBeforeTheNextFrameStillGrantsTheReward) {
     EXPECT_EQ(area->videoButton->getOpacity(), 100);
     EXPECT_EQ(flgAds, 0);
     EXPECT_FALSE(isVideoRunning);
-    // the stock grows by two before the popup shows it
+    // stored as the reward came, so the label's every-frame refresh shows it under the popup
     EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
-    EXPECT_EQ(area->bombLabel->getString(), "3");
+    EXPECT_EQ(area->bombLabel->getString(), "5");
 
     host().back();
     host().wait(2.0);
@@ -105,6 +105,29 @@ TEST_F(RewardTest, CountdownStandsStillDuringTheVideoAndAnEarlyCloseReopensTheOf
     EXPECT_TRUE(adCalled("show rewarded"));
 }
 
+// The listener asks for the next video while one plays; that load may fail before the reward
+// comes. The poll reads the failure as the end (the offer reopens), but the reward still counts.
+TEST_F(RewardTest, ARewardAfterTheNextVideosLoadFailedStillReachesTheStockOnce) {
+    PlayArea* area = play(kLevel);
+    touchVideo(area);
+    listener().onAdWillPresent("rewarded");
+    listener().onAdFailedToLoad("rewarded", "no fill");
+    host().frames(1);
+    ASSERT_EQ(area->videoButton->getOpacity(), 255);
+    ASSERT_FALSE(area->isScheduled("funBombGet"));
+    listener().onRewarded("rewarded", "bombs", 2.0);
+    listener().onAdDismissed("rewarded");
+    host().frames(2);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
+    EXPECT_EQ(area->bombLabel->getString(), "5");
+    EXPECT_FALSE(isVideoRunning) << "no poll is left to read it";
+    EXPECT_EQ(childrenNamed(area, "rewardPanel"), 0);
+    EXPECT_FALSE(paused());
+    // the same reward told again adds nothing
+    listener().onRewarded("rewarded", "bombs", 2.0);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 5);
+}
+
 TEST_F(RewardTest, FailedLoadReopensTheOfferWithoutStoppingTheCountdown) {
     PlayArea* area = play(kLevel);
     touchVideo(area);
@@ -153,7 +176,8 @@ TEST_F(RewardTest, AutomaticServiceGrantsTheRewardAfterTheVideo) {
 }
 
 // The verdict of a video that comes in after the level has ended or while the play area fades
-// out: it must neither freeze the leaving level nor restart its countdown.
+// out: it must neither freeze the leaving level nor restart its countdown, and a reward still
+// reaches the stock, once.
 enum class Leave { LevelEnd, Replay, Home };
 
 struct LateVerdict {
@@ -203,8 +227,8 @@ TEST_P(LateVerdictTest, NextScreenComesUpAndTakesInput) {
     EXPECT_FALSE(director()->isInTransition());
     EXPECT_FALSE(paused());
     EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
-    // the offer ended with the level
-    EXPECT_EQ(host().settings().getInt("globleBomb", -1), 3);
+    EXPECT_EQ(host().settings().getInt("globleBomb", -1), row.rewarded ? 5 : 3);
+    EXPECT_FALSE(isVideoRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(

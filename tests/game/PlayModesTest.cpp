@@ -290,24 +290,118 @@ TEST_F(PlayModes, BombButtonTwiceDisarmsAndSpendsNothing) {
     EXPECT_GT(area->flyingHook->getNumberOfRunningActions(), 0);
 }
 
-class EmptyStock : public PlayModes, public ::testing::WithParamInterface<int> {};
+// What a touch on an empty bomb button may not change: every other button, as a player sees it.
+struct ButtonLook {
+    Vec2 position;
+    float scaleX;
+    float scaleY;
+    int opacity;
+    int actions;
+    bool operator==(const ButtonLook& o) const {
+        return position == o.position && scaleX == o.scaleX && scaleY == o.scaleY && opacity == o.opacity &&
+               actions == o.actions;
+    }
+};
 
-TEST_P(EmptyStock, ButtonDoesNotArmAndPointsAtTheVideo) {
+std::vector<ButtonLook> otherButtons(const PlayArea& area) {
+    std::vector<Sprite*> buttons{area.backButton, area.videoButton};
+    for (Sprite* b : area.hudButtons) {
+        if (b != area.bombButton()) buttons.push_back(b);
+    }
+    for (Sprite* b : area.lockButtons) buttons.push_back(b);
+    std::vector<ButtonLook> looks;
+    for (const Sprite* b : buttons) {
+        looks.push_back({b->getPosition(), b->getScaleX(), b->getScaleY(), b->getOpacity(),
+                         static_cast<int>(b->getNumberOfRunningActions())});
+    }
+    return looks;
+}
+
+class EmptyStock : public PlayModes, public ::testing::WithParamInterface<int> {
+protected:
+    Node* hintLine(const char* name) const { return area->noBombHint->getChildByName(name); }
+    bool hintShown() const {
+        return area->noBombHint->isVisible() && area->noBombHint->getPosition() != kParked;
+    }
+};
+
+TEST_P(EmptyStock, ButtonShowsAHintThatFadesAndArmsNothing) {
     open(kBombLevel, GetParam());
+    const std::vector<ButtonLook> before = otherButtons(*area);
+    ASSERT_FALSE(hintShown());
     tapBombButton();
     EXPECT_FALSE(area->bombArmed);
     EXPECT_EQ(area->bombButton()->getNumberOfRunningActions(), 0);
     EXPECT_EQ(played("Wrong_tap.wav"), 1);
-    EXPECT_EQ(area->videoButton->getNumberOfRunningActions(), 1) << "one press pulse on the video button";
-    EXPECT_FALSE(storedBool("globleFlgBomb")) << "the hint is not used up";
+    EXPECT_FALSE(storedBool("globleFlgBomb")) << "the first-use hint is not used up";
     EXPECT_EQ(area->bombHint->getPosition(), kParked);
     EXPECT_EQ(storedInt("globleBomb"), GetParam());
-    host.wait(0.5);
-    EXPECT_EQ(area->videoButton->getScaleX(), unitScaleX());
-    // the water tap casts, as nothing is armed
+    EXPECT_EQ(otherButtons(*area), before);
+
+    // by the button, on screen, both lines, fully shown after its fade-in
+    ASSERT_TRUE(hintShown());
+    host.wait(0.3);
+    const Rect hint = host.worldBox(area->noBombHint);
+    const Rect button = host.worldBox(area->bombButton());
+    EXPECT_NEAR(hint.getMinX(), button.getMaxX(), 2.f);
+    EXPECT_GE(button.getMidY(), hint.getMinY());
+    EXPECT_LE(button.getMidY(), hint.getMaxY());
+    EXPECT_GE(hint.getMinX(), 0.f);
+    EXPECT_LE(hint.getMaxX(), host.windowWidth());
+    EXPECT_EQ(area->noBombHint->getOpacity(), 255);
+    for (const char* name : {"noBombHint.title", "noBombHint.video"}) {
+        ASSERT_NE(hintLine(name), nullptr) << name;
+        EXPECT_TRUE(hintLine(name)->isVisible()) << name;
+        EXPECT_EQ(hintLine(name)->getOpacity(), 255) << name;
+    }
+    EXPECT_EQ(dynamic_cast<Label*>(hintLine("noBombHint.title"))->getString(), "No bombs left!");
+
+    // it takes no touch: one on it reaches the play area's own handler, and it fades on
+    const Vec2 on{hint.getMidX(), hint.getMidY()};
+    tapAt(on);
+    EXPECT_EQ(location, on);
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(otherButtons(*area), before);
+
+    // gone by itself, parked again, and the water tap casts, as nothing is armed
+    host.wait(2.5);
+    EXPECT_FALSE(hintShown());
+    EXPECT_EQ(area->noBombHint->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(area->noBombHint->getOpacity(), 0);
+    EXPECT_EQ(otherButtons(*area), before);
     tapAt(kOpenWater);
     EXPECT_GT(area->flyingHook->getNumberOfRunningActions(), 0);
     EXPECT_EQ(storedInt("globleBomb"), GetParam());
+}
+
+TEST_P(EmptyStock, ASecondTouchWhileShownStartsTheHintOver) {
+    open(kBombLevel, GetParam());
+    tapBombButton();
+    host.wait(1.5);
+    tapBombButton();
+    EXPECT_EQ(std::count_if(area->getChildren().begin(), area->getChildren().end(),
+                            [](const Node* n) { return n->getName() == "noBombHint"; }),
+              1);
+    EXPECT_EQ(area->noBombHint->getNumberOfRunningActions(), 1);
+    for (const Node* line : area->noBombHint->getChildren()) EXPECT_EQ(line->getNumberOfRunningActions(), 1);
+    // the first showing would be gone by now; the second still shows
+    host.wait(1.5);
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(area->noBombHint->getOpacity(), 255);
+    host.wait(1.2);
+    EXPECT_FALSE(hintShown());
+    EXPECT_FALSE(area->bombArmed);
+}
+
+TEST_P(EmptyStock, WithTheVideoOfferClosedOnlyTheFirstLineShows) {
+    open(kBombLevel, GetParam());
+    area->videoButton->setOpacity(100);  // a reward was earned in this level
+    tapBombButton();
+    host.wait(0.3);
+    EXPECT_TRUE(hintShown());
+    EXPECT_TRUE(hintLine("noBombHint.title")->isVisible());
+    EXPECT_FALSE(hintLine("noBombHint.video")->isVisible());
+    EXPECT_EQ(area->videoButton->getOpacity(), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroAndBelow, EmptyStock, ::testing::Values(0, -2));

@@ -78,6 +78,45 @@ TEST(SimCommandsTest, AStoredKeyThatIsNotUtf8IsListedReplaced) {
     EXPECT_EQ(j["globleBomb"], 3);
 }
 
+// `state` names the full-screen ad that covers the game (and stops it), or gives null.
+TEST(SimCommandsTest, StateNamesTheFullScreenAdOnScreen) {
+    GameHostOptions options;
+    options.adsMode = "auto";
+    GameHost host(options);
+    bool quit = false;
+    auto fullScreenAd = [&] { return json::parse(runCommand(host, "state", quit))["fullScreenAd"]; };
+    auto gameTime = [&] { return json::parse(runCommand(host, "scene", quit))["time"].get<double>(); };
+    struct Step {
+        const char* command;
+        json expected;
+    };
+    const Step steps[] = {
+        {"goto main", nullptr},
+        // the loading screen shows the interstitial a second after it is built
+        {"goto loading 5", nullptr},
+        {"wait 1.2", "gameover"},
+        {"wait 3.1", nullptr},
+        {"wait 1.5", nullptr},
+        {"tap 45 495", nullptr},  // the video button, delivered with the next frame
+        {"frames 1", "rewarded"},
+        {"wait 5.1", nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        const json answer = json::parse(runCommand(host, step.command, quit));
+        ASSERT_NE(answer["ok"], false) << answer;
+        EXPECT_EQ(fullScreenAd(), step.expected);
+        if (step.expected.is_string()) {
+            // the game stands still under it
+            const double before = gameTime();
+            runCommand(host, "frames 30", quit);
+            EXPECT_EQ(gameTime(), before);
+            EXPECT_EQ(fullScreenAd(), step.expected);
+        }
+    }
+    EXPECT_EQ(host.screenName(), "PlayArea");
+}
+
 struct SeedCase {
     const char* text;
     bool accepted;

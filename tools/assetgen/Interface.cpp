@@ -483,11 +483,13 @@ void pictureVerdict(Canvas& c, int index) {
     }
 }
 
-void pictureBombHint(Canvas& c, int) {
+void pictureBombHint(Canvas& c, int blank) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
     // the pointer aims left at the bomb button
     speechBubble(cr, 26, 6, w - 32, h - 14, 2, h / 2, 30, h / 2, 14, true, hex(0xffffff), hex(0xe53935));
+    // the blank bubble gets its words from the game's labels
+    if (blank) return;
     textLines(cr, "Tap the water\nto throw!", 26 + (w - 32) / 2, h / 2 - 2, plainText(24, hex(0x7f1d1d)));
 }
 
