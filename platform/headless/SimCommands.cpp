@@ -172,8 +172,13 @@ struct Call {
     json usage() const { return error(std::string("usage: ") + row.command.usage); }
 };
 
-bool point(const Call& c, float& x, float& y) {
-    return parseFloat(c.words[1], x) && parseFloat(c.words[2], y);
+// tap, down, move, up: a point in window points
+template <void (GameHost::*touch)(float, float)>
+json touchAt(Call& c) {
+    float x = 0, y = 0;
+    if (!parseFloat(c.words[1], x) || !parseFloat(c.words[2], y)) return c.usage();
+    (c.host.*touch)(x, y);
+    return ok();
 }
 
 double now() {
@@ -212,42 +217,10 @@ const Row kCommands[] = {
          c.host.wait(s);
          return json{{"ok", true}, {"time", now()}};
      }},
-    {{"tap", "X Y", "tap X Y"},
-     2,
-     2,
-     [](Call& c) {
-         float x = 0, y = 0;
-         if (!point(c, x, y)) return c.usage();
-         c.host.tap(x, y);
-         return ok();
-     }},
-    {{"down", "X Y", "down X Y"},
-     2,
-     2,
-     [](Call& c) {
-         float x = 0, y = 0;
-         if (!point(c, x, y)) return c.usage();
-         c.host.down(x, y);
-         return ok();
-     }},
-    {{"move", "X Y", "move X Y"},
-     2,
-     2,
-     [](Call& c) {
-         float x = 0, y = 0;
-         if (!point(c, x, y)) return c.usage();
-         c.host.move(x, y);
-         return ok();
-     }},
-    {{"up", "X Y", "up X Y"},
-     2,
-     2,
-     [](Call& c) {
-         float x = 0, y = 0;
-         if (!point(c, x, y)) return c.usage();
-         c.host.up(x, y);
-         return ok();
-     }},
+    {{"tap", "X Y", "tap X Y"}, 2, 2, touchAt<&GameHost::tap>},
+    {{"down", "X Y", "down X Y"}, 2, 2, touchAt<&GameHost::down>},
+    {{"move", "X Y", "move X Y"}, 2, 2, touchAt<&GameHost::move>},
+    {{"up", "X Y", "up X Y"}, 2, 2, touchAt<&GameHost::up>},
     {{"key", "back|N", "key back | key N"},
      1,
      1,

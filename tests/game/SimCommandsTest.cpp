@@ -242,39 +242,34 @@ std::set<std::string> tableCommands() {
     return all;
 }
 
-// README: the paragraph that starts "Commands:" in the sim's section.
-TEST(SimDocumentsTest, TheReadmeListsEveryCommandOfTheTable) {
-    const std::vector<std::string> sim = section(lines("README.md"), "## The sim");
-    ASSERT_FALSE(sim.empty()) << "README.md has no \"## The sim\"";
+// The command listings of one document's section: the backticked spans of the paragraph that
+// starts with `opening` (README), or of the first column of the table whose header starts
+// with it (ARCHITECTURE.md).
+std::set<std::string> listedIn(const std::string& file, const std::string& heading,
+                               const std::string& opening) {
+    const std::vector<std::string> body = section(lines(file), heading);
+    EXPECT_FALSE(body.empty()) << file << " has no \"" << heading << "\"";
+    const bool table = opening.rfind("|", 0) == 0;
     std::set<std::string> listed;
     bool inside = false;
-    for (const std::string& line : sim) {
-        if (line.rfind("Commands:", 0) == 0) inside = true;
-        if (inside && line.empty()) break;
-        if (!inside) continue;
-        for (const std::string& span : ticked(line)) listed.insert(span);
+    for (const std::string& line : body) {
+        if (!inside) {
+            inside = line.rfind(opening, 0) == 0;
+            if (!inside || table) continue;
+        }
+        if (table ? line.rfind("|", 0) != 0 : line.empty()) break;
+        const std::string cell = table ? line.substr(1, line.find('|', 1) - 1) : line;
+        for (const std::string& span : ticked(cell)) listed.insert(span);
     }
-    EXPECT_EQ(listed, tableCommands());
+    return listed;
 }
 
-// ARCHITECTURE.md: the first column of the command table in the protocol's section.
+TEST(SimDocumentsTest, TheReadmeListsEveryCommandOfTheTable) {
+    EXPECT_EQ(listedIn("README.md", "## The sim", "Commands:"), tableCommands());
+}
+
 TEST(SimDocumentsTest, TheArchitectureNoteListsEveryCommandOfTheTable) {
-    const std::vector<std::string> protocol = section(lines("ARCHITECTURE.md"), "## The sim protocol");
-    ASSERT_FALSE(protocol.empty()) << "ARCHITECTURE.md has no \"## The sim protocol\"";
-    std::set<std::string> listed;
-    bool inside = false;
-    for (const std::string& line : protocol) {
-        if (line.rfind("| Command |", 0) == 0) {
-            inside = true;
-            continue;
-        }
-        if (!inside) continue;
-        if (line.rfind("|", 0) != 0) break;
-        if (line.rfind("|---", 0) == 0) continue;
-        const std::string first = line.substr(1, line.find('|', 1) - 1);
-        for (const std::string& span : ticked(first)) listed.insert(span);
-    }
-    EXPECT_EQ(listed, tableCommands());
+    EXPECT_EQ(listedIn("ARCHITECTURE.md", "## The sim protocol", "| Command |"), tableCommands());
 }
 
 }  // namespace
