@@ -14,17 +14,9 @@ constexpr float kPanelBelow = -2000.f;
 
 std::unique_ptr<MenuItemImage> overlayItem(const char* picture, MenuItemImage::Callback action,
                                            const char* name) {
-    auto item = MenuItemImage::create(picture, picture, std::move(action));
+    auto item = pictureItem(picture, std::move(action), name);
     setFullScale(item.get());
-    item->setName(name);
     return item;
-}
-
-std::unique_ptr<Menu> menuAtOrigin(const char* name) {
-    auto menu = Menu::create();
-    menu->setPosition(0.f, 0.f);
-    menu->setName(name);
-    return menu;
 }
 
 }  // namespace

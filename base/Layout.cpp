@@ -45,6 +45,20 @@ std::unique_ptr<Sprite> placedSprite(const std::string& picture, Vec2 at, float 
     return sprite;
 }
 
+std::unique_ptr<MenuItemImage> pictureItem(const std::string& picture, MenuItemImage::Callback action,
+                                           const std::string& name) {
+    auto item = MenuItemImage::create(picture, picture, std::move(action));
+    item->setName(name);
+    return item;
+}
+
+std::unique_ptr<Menu> menuAtOrigin(const std::string& name) {
+    auto menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setName(name);
+    return menu;
+}
+
 std::unique_ptr<Sequence> pressPulse(float baseX, float baseY) {
     return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f),
                           ScaleTo::create(0.2f, baseX, baseY));

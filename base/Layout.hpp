@@ -28,6 +28,13 @@ void setFullScale(engine::Node* node, float factor = 1.f);
 std::unique_ptr<engine::Sprite> placedSprite(const std::string& picture, engine::Vec2 at, float scaleX,
                                              float scaleY, const std::string& name);
 
+/// A menu item showing `picture` pressed or not, named `name`; the caller places and scales it.
+std::unique_ptr<engine::MenuItemImage> pictureItem(const std::string& picture,
+                                                   engine::MenuItemImage::Callback action,
+                                                   const std::string& name);
+/// An empty menu at its layer's origin, named `name`.
+std::unique_ptr<engine::Menu> menuAtOrigin(const std::string& name);
+
 /// The press pulse: scale to 0.9 of (baseX, baseY) over 0.2 s and back over 0.2 s.
 std::unique_ptr<engine::Sequence> pressPulse(float baseX, float baseY);
 /// The press pulse followed by a delay.

@@ -10,10 +10,9 @@ namespace {
 
 std::unique_ptr<MenuItemImage> pauseItem(const char* picture, Vec2 at, MenuItemImage::Callback action,
                                          const char* name) {
-    auto item = MenuItemImage::create(picture, picture, std::move(action));
+    auto item = pictureItem(picture, std::move(action), name);
     item->setPosition(at);
     setFullScale(item.get());
-    item->setName(name);
     return item;
 }
 
@@ -23,9 +22,7 @@ void PlayArea::addPopupShade() {
     const Size win = Director::getInstance()->getWinSize();
     auto shade = pauseItem("black.png", Vec2{win.width / 2.f, win.height / 2.f}, nullptr, "popupShade");
     popupShade = shade.get();
-    auto shadeMenu = Menu::create();
-    shadeMenu->setPosition(0.f, 0.f);
-    shadeMenu->setName("popupShadeMenu");
+    auto shadeMenu = menuAtOrigin("popupShadeMenu");
     shadeMenu->addItem(std::move(shade));
     popupShadeMenu = addChild(std::move(shadeMenu), 150);
 }
@@ -59,9 +56,7 @@ void PlayArea::PausePopup() {
     title->setName("pauseTitle");
     pausePanel->addChild(std::move(title));
 
-    auto menu = Menu::create();
-    menu->setPosition(0.f, 0.f);
-    menu->setName("popupMenu");
+    auto menu = menuAtOrigin("popupMenu");
     popupItem1 = menu->addItem(pauseItem(
         "resume_button.png", designPos(512, 550), [this](Node*) { ResumeBtnClicked(); }, "popupItem1"));
     popupItem2 = menu->addItem(pauseItem(

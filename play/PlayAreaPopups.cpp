@@ -27,13 +27,6 @@ constexpr PowerUpPicture kPowerUps[4] = {
     {"1zali_catch_fish.png", "zali_catch_fish.png", 480.f},
 };
 
-std::unique_ptr<MenuItemImage> popupItem(const char* picture, MenuItemImage::Callback action,
-                                         const char* name) {
-    auto item = MenuItemImage::create(picture, picture, std::move(action));
-    item->setName(name);
-    return item;
-}
-
 }  // namespace
 
 void PlayArea::setTouchOn() {
@@ -93,13 +86,11 @@ void PlayArea::funHintPopup() {
                                         unitY(), "rewardPanel"),
                            150);
 
-    auto ok = popupItem(
+    auto ok = pictureItem(
         "ok_button_hint.png", [this](Node*) { ResumeBtnClicked1(); }, "okButton");
     setUnitScale(ok.get());
     ok->setPosition(designPos(512, 220));
-    auto menu = Menu::create();
-    menu->setPosition(0.f, 0.f);
-    menu->setName("popupMenu");
+    auto menu = menuAtOrigin("popupMenu");
     okButton = menu->addItem(std::move(ok));
     openPopup(std::move(menu));
 }
@@ -128,25 +119,23 @@ void openPowerUpPopup(PlayArea& area, bool firstTime) {
     area.clickedSound();
 
     auto close = [&area](Node*) { area.ResumeBtnClicked2(); };
-    auto shade = popupItem("black.png", close, "popupItem2");
+    auto shade = pictureItem("black.png", close, "popupItem2");
     setFullScale(shade.get());
     shade->setPosition(designPos(512, 384));
 
-    auto panel = popupItem("popup_ui.png", nullptr, "popupItem3");
-    auto picture = popupItem(firstTime ? row.firstTime : row.onDemand, close, "popupItem1");
+    auto panel = pictureItem("popup_ui.png", nullptr, "popupItem3");
+    auto picture = pictureItem(firstTime ? row.firstTime : row.onDemand, close, "popupItem1");
     panel->setPosition(designPos(row.x, 530));
     picture->setPosition(designPos(row.x, 530));
     setUnitScale(panel.get());
     setUnitScale(picture.get());
 
-    auto ok = popupItem("ok_button.png", close, "okButton");
+    auto ok = pictureItem("ok_button.png", close, "okButton");
     setUnitScale(ok.get());
     ok->setPosition(picture->getPosition() + Vec2{60.f * unitX(), -110.f * unitY()});
 
     // later items lie on top: OK and the picture close, the panel holds, the shade closes
-    auto menu = Menu::create();
-    menu->setPosition(0.f, 0.f);
-    menu->setName("popupMenu");
+    auto menu = menuAtOrigin("popupMenu");
     area.popupItem2 = menu->addItem(std::move(shade));
     area.popupItem3 = menu->addItem(std::move(panel));
     area.popupItem1 = menu->addItem(std::move(picture));
