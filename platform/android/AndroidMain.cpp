@@ -139,6 +139,7 @@ int main(int, char*[]) {
         androidLog("cannot open the game's surface: %s", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_TLSCleanup();
         return 1;
     }
     AndroidGame& game = androidGame();
@@ -175,5 +176,8 @@ int main(int, char*[]) {
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL keeps per-thread data (its error text) for a thread it did not make itself, as this
+    // one (the activity's): it goes only when asked for, on the thread
+    SDL_TLSCleanup();
     return 0;
 }
