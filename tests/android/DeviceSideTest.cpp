@@ -169,6 +169,11 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // a phone has no X display and no session bus: without these SDL's sound start-up asks
+        // D-Bus, which under xvfb-run would launch a session bus (a child process, and memory
+        // of libdbus's that valgrind counts as lost)
+        unsetenv("DISPLAY");
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brackenwade-no-session-bus", 1);
     }
     void SetUp() override {
         ui = minijni::javaThreadEnv();
