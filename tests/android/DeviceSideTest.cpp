@@ -4,6 +4,7 @@
 // thread, which plays the UI thread, while SDL_main runs the frames on a thread of its own, as
 // SDL's activity runs it. The JNI is a minimal one (MiniJni); DeviceSpy watches SDL.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 #include <stdlib.h>
@@ -267,6 +268,27 @@ TEST_F(DeviceSide, AnActivitysLifeThroughTheNativeMethods) {
         EXPECT_EQ(r.staleDraws, 0) << "emptied textures drawn after the reset";
         EXPECT_GT(r.texturesDrawnAfter, 0);
     }
+
+    // another app takes the audio focus: the music pauses where it is and no effect sounds;
+    // the focus back, the music goes on
+    ASSERT_EQ(Mix_PlayingMusic(), 1) << "no music on the dummy sound device";
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    Java_org_brackenwade_fishing_NativeGame_audioFocus(ui, nullptr, JNI_FALSE);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    // an effect sounds as soon as it is asked for: none while the focus is elsewhere
+    const auto effectSounds = [] { return Mix_Playing(-1) > Mix_Paused(-1); };
+    ASSERT_TRUE(viewPoint("backButton", x, y));
+    tap(x, y);  // its click is dropped
+    EXPECT_FALSE(waitUntil(effectSounds, 0.5)) << "an effect sounds while another app has the focus";
+    ASSERT_TRUE(waitUntil([] { return screen() == "MainScreen"; })) << screen();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    Java_org_brackenwade_fishing_NativeGame_audioFocus(ui, nullptr, JNI_TRUE);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    ASSERT_TRUE(viewPoint("playButton", x, y));
+    tap(x, y);
+    EXPECT_TRUE(waitUntil(effectSounds, 5.0)) << "no click with the focus back";
+    ASSERT_TRUE(waitUntil([] { return screen() == "LevelScene"; })) << screen();
 
     // back: the level selection goes back to the main screen, which asks the host to leave,
     // on SDL's thread, attached to the VM for the call only
