@@ -20,7 +20,9 @@ std::unique_ptr<AppDelegate> g_app;
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
-GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8}; }
+GLContextAttrs AppDelegate::initGLContextAttrs() {
+    return {8, 8, 8, 8, 24, 8};
+}
 
 std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
     static std::function<std::unique_ptr<Scene>()> factory = [] { return SplaceScreen::createScene(); };
@@ -28,9 +30,8 @@ std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
 }
 
 void writeFirstLaunchDefaults() {
-    if (storedBool("FirstTimeLaunch")) return;
-    // one commit: a launch cut short leaves none of the defaults or all of them with the flag,
-    // never a launched store without its bombs
+    SettingsStore& store = Director::getInstance()->settings();
+    const bool launched = storedBool("FirstTimeLaunch");
     SettingsBatch defaults;
     defaults.setBool("FirstTimeLaunch", true);
     defaults.setBool("ANDROID", true);
@@ -41,7 +42,20 @@ void writeFirstLaunchDefaults() {
         defaults.setInt(fmt("globleStar_%d", i), 0);
         defaults.setBool(fmt("globleFlgBomb_%d", i), false);
     }
-    Director::getInstance()->settings().commit(defaults);
+    // A launched store that lacks some defaults (left by an older build killed between the
+    // writes of its first launch) gets only the missing ones: a value that is there is progress.
+    SettingsBatch missing;
+    for (const SettingsBatch::Write& w : defaults.writes()) {
+        if (launched && store.has(w.key)) continue;
+        if (w.isBool) {
+            missing.setBool(w.key, w.value != 0);
+        } else {
+            missing.setInt(w.key, w.value);
+        }
+    }
+    // one commit: a launch cut short leaves none of them or all of them with the flag, never a
+    // launched store without its bombs; a store that holds everything is not written at all
+    if (!missing.writes().empty()) store.commit(missing);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -71,9 +85,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
 AppDelegate* nativeInit() {
     std::fprintf(stderr, "brackenwade: native entry\n");
@@ -82,6 +100,10 @@ AppDelegate* nativeInit() {
     return g_app.get();
 }
 
-AppDelegate* application() { return g_app.get(); }
+AppDelegate* application() {
+    return g_app.get();
+}
 
-void nativeShutdown() { g_app.reset(); }
+void nativeShutdown() {
+    g_app.reset();
+}

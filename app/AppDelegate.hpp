@@ -40,5 +40,6 @@ AppDelegate* application();
 void nativeShutdown();
 
 /// Writes the first-launch defaults, the flag with them, in one commit when "FirstTimeLaunch"
-/// is not stored true; a store that holds it true is left as it is.
+/// is not stored true. A store that holds it true gets only the defaults it lacks, in one
+/// commit, with every stored value left as it is; one that lacks none is not written.
 void writeFirstLaunchDefaults();

@@ -51,7 +51,8 @@ OpenedSettings openSettingsStore(const std::string& dataDir) {
 }
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
-    constexpr long kLargest = 16384;
+    // past what a display shows, a frame only costs memory and time (16384 x 16384 is 4 GB)
+    constexpr long kLargest = 8192;
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     long sides[2] = {0, 0};

@@ -40,6 +40,6 @@ struct OpenedSettings {
 /// throws; a folder that cannot be made still gets a store, which keeps writes in memory.
 OpenedSettings openSettingsStore(const std::string& dataDir);
 
-/// Reads a window size given as "WxH" (1280x768): both sides whole numbers of 1 to 16384
+/// Reads a window size given as "WxH" (1280x768): both sides whole numbers of 1 to 8192
 /// points. False, with the outputs unchanged, for anything else.
 bool parseWindowSize(const std::string& text, int& width, int& height);

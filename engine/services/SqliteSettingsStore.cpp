@@ -1,7 +1,9 @@
 #include "engine/services/SqliteSettingsStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -49,6 +51,55 @@ bool exists(const std::string& path) {
 bool holdsData(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+bool writable(const std::string& path) {
+    return access(path.c_str(), W_OK) == 0;
+}
+
+// Whether a connection anywhere holds a lock on the file (SQLite keeps one on its shared index
+// for as long as a connection has it open). Locks this process holds do not show, and closing
+// the descriptor drops them: call it before this process opens the store.
+bool lockedByAnyone(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool locked = fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// SQLite makes its shared index and log with the database file's mode bits, so a launch that
+// opened a read-only file the usual way (an older build did) leaves them read-only, and every
+// later write fails though the file itself can be written again. Gives such leftovers back the
+// file's bits when they are ours (new bits bind only later opens, so a live connection is not
+// disturbed), and removes an index that is not ours only while no connection holds it. A log
+// that is not ours stays: it may hold committed values.
+void repairSideFiles(const std::string& path) {
+    struct stat db;
+    if (stat(path.c_str(), &db) != 0 || !writable(path)) return;
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const std::string side = path + suffix;
+        struct stat st;
+        if (lstat(side.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || writable(side)) continue;
+        std::string outcome;
+        if (st.st_uid == geteuid()) {
+            outcome = chmod(side.c_str(), (db.st_mode & 0666) | S_IWUSR) == 0
+                          ? "made writable again"
+                          : std::string("cannot be made writable: ") + std::strerror(errno);
+        } else if (std::strcmp(suffix, "-shm") != 0) {
+            outcome = "belongs to another user and may hold saved values: left as it is";
+        } else if (lockedByAnyone(side)) {
+            outcome = "belongs to another user and is in use by another program: left as it is";
+        } else {
+            outcome = unlink(side.c_str()) == 0 ? "removed (SQLite makes it afresh)"
+                                                : std::string("cannot be removed: ") + std::strerror(errno);
+        }
+        std::fprintf(stderr, "settings: %s was left read-only by an earlier launch; %s\n", side.c_str(),
+                     outcome.c_str());
+    }
 }
 
 void makeParentDirs(const std::string& path) {
@@ -137,6 +188,11 @@ const char* plainWords(int code) {
     return nullptr;
 }
 
+// Why nothing is saved when every stored value could be read.
+std::string cannotWrite(const std::string& detail) {
+    return "cannot write (" + detail + "), but every stored value was read: the game plays on with them";
+}
+
 // One connection, closed with its object.
 class Connection {
 public:
@@ -216,6 +272,7 @@ struct Reading {
     Verdict verdict = Missing;
     int code = SQLITE_OK;
     std::string why;
+    std::string detail;  // SQLite's words for the failure behind `why`
     std::map<std::string, Value> values;
 };
 
@@ -236,6 +293,7 @@ Reading judge(Connection& c) {
     Reading r;
     auto failed = [&](int rc, const std::string& what) {
         r.code = rc;
+        r.detail = c.message(rc);
         r.why =
             isLock(rc) ? "locked by another program (" + c.message(rc) + ")" : what + ": " + c.message(rc);
         r.verdict = isDamage(rc) ? Reading::Damaged : Reading::Unreadable;
@@ -302,15 +360,30 @@ Reading readStored(const std::string& path) {
         r.why = "is not a regular file";
         return r;
     }
+    if (!writable(path) && !holdsData(path + "-wal") && !holdsData(path + "-journal")) {
+        // A file this user cannot write is read as unchanging, which makes no side files:
+        // SQLite would make its shared index and log with the file's read-only bits, and they
+        // would block the writes of every later launch. Only a sound verdict is taken from it
+        // (a writer of another user may be halfway through a change); anything else is read
+        // again the usual way.
+        Connection quiet;
+        if (quiet.open(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK) {
+            Reading q = judge(quiet);
+            if (q.verdict == Reading::Sound) return q;
+        }
+    }
     Connection c;
     int rc = c.open(path, SQLITE_OPEN_READONLY);
-    r = rc == SQLITE_OK ? judge(c) : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
+    r = rc == SQLITE_OK
+            ? judge(c)
+            : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), c.message(rc), {}};
     if (r.verdict == Reading::Unreadable && needsRecovery(r.code)) {
         // a crash's leftovers: SQLite's own recovery brings the file back to its last commit
         rc = c.open(path, SQLITE_OPEN_READWRITE);
-        Reading recovered = rc == SQLITE_OK
-                                ? judge(c)
-                                : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), {}};
+        Reading recovered =
+            rc == SQLITE_OK
+                ? judge(c)
+                : Reading{Reading::Unreadable, rc, "cannot open: " + c.message(rc), c.message(rc), {}};
         if (recovered.verdict != Reading::Unreadable) return recovered;
     }
     c.close();
@@ -321,7 +394,11 @@ Reading readStored(const std::string& path) {
     if (holdsData(path + "-wal") || holdsData(path + "-journal")) return r;
     if (c.open(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK) {
         std::map<std::string, Value> values;
-        if (readRows(c, values) == SQLITE_OK) r.values = std::move(values);
+        if (readRows(c, values) == SQLITE_OK) {
+            // reading was never the trouble: only the index that writing needs could not be made
+            r.values = std::move(values);
+            r.why = cannotWrite(r.detail);
+        }
     }
     return r;
 }
@@ -342,6 +419,8 @@ struct SqliteSettingsStore::Impl {
     std::map<std::string, std::optional<Value>> unsaved;
     bool writeFailed = false;
     bool reportedFailure = false;
+    // SQLite's words for the last failed step, taken before a rollback replaces them
+    std::string lastError;
 
     ~Impl() { close(); }
 
@@ -353,9 +432,22 @@ struct SqliteSettingsStore::Impl {
         db = nullptr;
     }
 
-    std::string error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+    void noteError() { lastError = db ? sqlite3_errmsg(db) : "out of memory"; }
 
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Runs a statement; on failure keeps SQLite's words for it in lastError.
+    bool exec(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        noteError();
+        return false;
+    }
+
+    // Ends a failed transaction, keeping the words of the failure that ended it.
+    void rollback() {
+        if (!inTransaction()) return;
+        const std::string why = lastError;
+        exec("ROLLBACK");
+        lastError = why;
+    }
 
     // Says once that nothing is saved this time, and why.
     void notSaved(const std::string& why) {
@@ -379,7 +471,7 @@ struct SqliteSettingsStore::Impl {
         };
         if (rc != SQLITE_OK) return fail(create ? "cannot create" : "cannot open for writing");
         if (sqlite3_db_readonly(c.get(), "main") == 1) {
-            notSaved("the file is read-only");
+            notSaved(cannotWrite("the file is read-only"));
             return false;
         }
         // a lock that another program holds now would hold up every write of this session
@@ -456,6 +548,7 @@ struct SqliteSettingsStore::Impl {
             sqlite3_bind_int64(st, 3, v->number);
         }
         int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) noteError();
         sqlite3_reset(st);
         return rc == SQLITE_DONE;
     }
@@ -467,7 +560,7 @@ struct SqliteSettingsStore::Impl {
         if (!exec("BEGIN IMMEDIATE")) return false;
         for (const auto& [key, v] : unsaved) {
             if (!write(key, v)) {
-                exec("ROLLBACK");
+                rollback();
                 return false;
             }
         }
@@ -486,7 +579,7 @@ struct SqliteSettingsStore::Impl {
         bool ok = inTransaction() ? write(key, v) : begin();
         if (!ok) {
             writeFailed = true;
-            reportFailure("write failed: " + error());
+            reportFailure("write failed: " + lastError);
         }
     }
 
@@ -497,12 +590,12 @@ struct SqliteSettingsStore::Impl {
         if (!writeFailed && inTransaction()) ok = exec("COMMIT");
         if (!ok) {
             // start again from what this process holds
-            if (inTransaction()) exec("ROLLBACK");
+            rollback();
             ok = begin() && exec("COMMIT");
-            if (!ok && inTransaction()) exec("ROLLBACK");
+            if (!ok) rollback();
         }
         if (!ok) {
-            reportFailure("commit failed: " + error());
+            reportFailure("commit failed: " + lastError);
             return false;
         }
         unsaved.clear();
@@ -518,6 +611,7 @@ struct SqliteSettingsStore::Impl {
 SqliteSettingsStore::SqliteSettingsStore(const std::string& path) : m_impl(std::make_unique<Impl>()) {
     m_impl->path = path;
     makeParentDirs(path);
+    repairSideFiles(path);
     Reading stored = readStored(path);
     switch (stored.verdict) {
         case Reading::Missing:

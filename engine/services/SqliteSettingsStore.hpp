@@ -15,8 +15,11 @@ namespace engine {
 /// starts empty. A file that cannot be written or read this time (read-only, a read-only
 /// folder, a full disk, I/O errors, a lock held by another program) stays where and as it
 /// is: the store holds what could be read, says once on stderr that progress will not be
-/// saved this time, keeps writes in memory only, and the next launch tries again. Never
-/// throws, whatever the file's bytes.
+/// saved this time, keeps writes in memory only, and the next launch tries again. A file this
+/// user cannot write is read without making side files, so a read-only launch leaves nothing
+/// that blocks later writes; a launch that finds the index or log left read-only beside a
+/// writable file gives them back its mode bits when they are this user's, or removes an index
+/// that is not while no connection holds it. Never throws, whatever the file's bytes.
 class SqliteSettingsStore : public SettingsStore {
 public:
     explicit SqliteSettingsStore(const std::string& path);

@@ -75,21 +75,17 @@ public:
         if (m_ended.exchange(false)) m_renderer.reset();
         if (!m_renderer) m_renderer = std::make_unique<engine::SdlRenderer>(m_target, assets);
         SDL_RenderSetViewport(m_target, nullptr);
-        SDL_RenderSetScale(m_target, 1.f, 1.f);
         SDL_RenderSetClipRect(m_target, nullptr);
         SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
         SDL_RenderClear(m_target);
-        // The renderer draws on the whole output as it measures it; the viewport and the scale
-        // put that into the box (clip rectangles follow them). Touches go through the same box
-        // (AndroidGame::touch).
+        // the renderer draws the design into the viewport: the box, with the bars left black
+        // (touches go through the same box, AndroidGame::touch)
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(m_target, &width, &height);
         const engine::Letterbox box = engine::Letterbox::fit(width, height);
         if (box.width > 0 && box.height > 0) {
             const SDL_Rect viewport{box.x, box.y, box.width, box.height};
             SDL_RenderSetViewport(m_target, &viewport);
-            SDL_RenderSetScale(m_target, static_cast<float>(box.width) / static_cast<float>(width),
-                               static_cast<float>(box.height) / static_cast<float>(height));
         }
         // the picture cache lets go of what a new scene does not draw
         m_renderer->beginFrame(designSize, engine::Director::getInstance()->getRunningScene());

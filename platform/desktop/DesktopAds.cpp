@@ -80,31 +80,11 @@ DesktopAds::DesktopAds(SimulatedAdService& ads, std::string fontFile)
 }
 
 DesktopAds::~DesktopAds() {
-    if (m_filtering) SDL_SetEventFilter(nullptr, nullptr);
     dropTextures();
     for (auto& entry : m_fonts) {
         if (entry.second) TTF_CloseFont(entry.second);
     }
     if (m_ttfStarted) TTF_Quit();
-}
-
-void DesktopAds::filterEventsOf(SDL_Window* window) {
-    m_window = window;
-    m_filtering = true;
-    SDL_SetEventFilter(&DesktopAds::filterEvent, this);
-}
-
-int SDLCALL DesktopAds::filterEvent(void* self, SDL_Event* event) {
-    // SDL calls filters where events are pumped: the main thread, inside the window's loop
-    auto* ads = static_cast<DesktopAds*>(self);
-    float fx = 1.f, fy = 1.f;
-    int w = 0, h = 0;
-    if (ads->m_window) SDL_GetWindowSize(ads->m_window, &w, &h);
-    if (w > 0 && h > 0 && ads->m_width > 0 && ads->m_height > 0) {
-        fx = static_cast<float>(ads->m_width) / w;
-        fy = static_cast<float>(ads->m_height) / h;
-    }
-    return ads->take(*event, fx, fy) ? 0 : 1;
 }
 
 bool DesktopAds::onCloseTarget(int x, int y) const {
@@ -113,7 +93,7 @@ bool DesktopAds::onCloseTarget(int x, int y) const {
     return m_ads.videoFinished() && inside(l.claim, x, y);
 }
 
-bool DesktopAds::take(const SDL_Event& event, float toPixelsX, float toPixelsY) {
+bool DesktopAds::take(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN: {
             if (!covered()) {
@@ -122,8 +102,8 @@ bool DesktopAds::take(const SDL_Event& event, float toPixelsX, float toPixelsY) 
             }
             if (event.button.button == SDL_BUTTON_LEFT && !m_gamePress) {
                 m_adPress = true;
-                m_pressX = static_cast<int>(event.button.x * toPixelsX);
-                m_pressY = static_cast<int>(event.button.y * toPixelsY);
+                m_pressX = event.button.x;
+                m_pressY = event.button.y;
             }
             return true;
         }
@@ -135,8 +115,8 @@ bool DesktopAds::take(const SDL_Event& event, float toPixelsX, float toPixelsY) 
             }
             if (!m_adPress) return covered();
             m_adPress = false;
-            const int x = static_cast<int>(event.button.x * toPixelsX);
-            const int y = static_cast<int>(event.button.y * toPixelsY);
+            const int x = event.button.x;
+            const int y = event.button.y;
             // a close needs both press and release on a close button, as a menu item does
             if (covered() && onCloseTarget(m_pressX, m_pressY) && onCloseTarget(x, y))
                 m_ads.closeFullScreen();
@@ -164,9 +144,11 @@ void DesktopAds::dropTextures() {
 }
 
 void DesktopAds::startFrame(SDL_Renderer* target) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(target, &w, &h);
-    // textures belong to one renderer, and their sizes to one window size
+    // the game's picture: the viewport the window set (the whole output where there is none)
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(target, &viewport);
+    const int w = viewport.w, h = viewport.h;
+    // textures belong to one renderer, and their sizes to one picture size
     if (target != m_target || w != m_width || h != m_height) {
         dropTextures();
         m_target = target;
@@ -196,7 +178,8 @@ TTF_Font* DesktopAds::font(int pixelSize) {
 }
 
 const DesktopAds::Text* DesktopAds::text(const std::string& line, int designSize) {
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(designSize * std::min(m_scaleX, m_scaleY))));
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(designSize * std::min(m_scaleX, m_scaleY))));
     const std::string key = std::to_string(pixelSize) + "|" + line;
     auto found = m_texts.find(key);
     if (found != m_texts.end()) return found->second.texture ? &found->second : nullptr;
@@ -284,15 +267,18 @@ void DesktopAds::drawInterstitial(const Layout& l) {
     drawText("AD", 18, kPanelX + 40.f, kPanelY + 30.f, kGrey);
 }
 
-void DesktopAds::drawVideo(const Layout& l, double now) {
+void DesktopAds::drawVideo(const Layout& l) {
     fill(SDL_Rect{0, 0, m_width, m_height}, SDL_Color{0, 0, 0, 255});
     fill(l.panel, kPanelFill);
     frame(l.panel, kPanelEdge, static_cast<int>(std::lround(3.f * m_scaleY)));
     const float cx = kPanelX + kPanelW / 2.f;
     drawText("Rewarded video", 30, cx, 190.f, kGrey);
     const bool finished = m_ads.videoFinished();
-    double done = finished ? 1.0 : (now - m_videoShownAt) / SimulatedAdService::kVideoSeconds;
-    done = std::clamp(done, 0.0, finished ? 1.0 : 0.99);
+    // one clock for the bar and the count: at "Reward in 5 s" the bar is empty, at "4 s" a
+    // fifth full, and full only once the reward is earned
+    const int left = m_ads.videoSecondsLeft();
+    const double seconds = SimulatedAdService::kVideoSeconds;
+    const double done = finished ? 1.0 : std::clamp((seconds - left) / seconds, 0.0, 1.0);
     fill(l.progress, kBarTrack);
     SDL_Rect bar = l.progress;
     bar.w = static_cast<int>(std::lround(bar.w * done));
@@ -302,24 +288,22 @@ void DesktopAds::drawVideo(const Layout& l, double now) {
         fill(l.claim, kClaimFill);
         drawText("Close", 32, kClaimX + kClaimW / 2.f, kClaimY + kClaimH / 2.f, kWhite);
     } else {
-        drawText("Reward in " + std::to_string(m_ads.videoSecondsLeft()) + " s", 64, cx, 320.f, kWhite);
+        drawText("Reward in " + std::to_string(left) + " s", 64, cx, 320.f, kWhite);
         drawText("Closing now earns no reward", 22, cx, 490.f, kGrey);
     }
 }
 
-void DesktopAds::draw(SDL_Renderer* target, double now) {
+void DesktopAds::draw(SDL_Renderer* target) {
     if (!target) return;
     startFrame(target);
     const SimulatedAdService::FullScreen screen = m_ads.fullScreen();
-    if (screen == SimulatedAdService::FullScreen::Video && m_shown != screen) m_videoShownAt = now;
-    m_shown = screen;
     // a press on an ad that has gone by itself no longer belongs to anything
     if (screen == SimulatedAdService::FullScreen::None) m_adPress = false;
 
     const Layout l = layout(m_width, m_height);
     if (m_ads.bannerVisible()) drawBanner(l);
     if (screen == SimulatedAdService::FullScreen::Interstitial) drawInterstitial(l);
-    if (screen == SimulatedAdService::FullScreen::Video) drawVideo(l, now);
+    if (screen == SimulatedAdService::FullScreen::Video) drawVideo(l);
     if (screen != SimulatedAdService::FullScreen::None) {
         fill(l.close, kCloseFill);
         drawCross(l.close, kCloseInk);

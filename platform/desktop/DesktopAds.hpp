@@ -8,11 +8,12 @@
 #include "ads/SimulatedAdService.hpp"
 
 /// The simulated ad service made visible: draws its banner and its full-screen ads over the
-/// game's frame and, while a full-screen ad covers the game, takes the mouse and the back key
-/// from it. The close button (and the back key) calls closeFullScreen(); every other click on
-/// a full-screen ad is swallowed. A press that began on the game before the ad came keeps its
-/// release, so the game never sees a touch that does not end. The service is not owned and
-/// must outlive this object. Non-copyable.
+/// game's picture and, while a full-screen ad covers the game, takes the mouse and the back key
+/// from it (the window's event and overlay hooks, SdlWindow::Hooks, bring both here). The close
+/// button (and the back key) calls closeFullScreen(); every other click on a full-screen ad is
+/// swallowed. A press that began on the game before the ad came keeps its release, so the game
+/// never sees a touch that does not end. The service is not owned and must outlive this object.
+/// Non-copyable.
 class DesktopAds {
 public:
     /// Where the parts sit in an output of width × height pixels: the 1024 × 768 design
@@ -33,18 +34,14 @@ public:
     DesktopAds(const DesktopAds&) = delete;
     DesktopAds& operator=(const DesktopAds&) = delete;
 
-    /// Draws what the service has on screen over whatever `target` holds, in its output
-    /// pixels. `now` is the clock the service is pumped with (seconds).
-    void draw(SDL_Renderer* target, double now);
+    /// Draws what the service has on screen (as of its last pump) over whatever `target` holds,
+    /// in the pixels of its viewport (the game's picture). A video's bar and its "Reward in N s"
+    /// tell one time, the service's: the bar fills a step for each whole second gone.
+    void draw(SDL_Renderer* target);
 
     /// Offers one event to the ads before the game sees it; true when they took it. Mouse
-    /// positions times (toPixelsX, toPixelsY) are output pixels of the last draw().
-    bool take(const SDL_Event& event, float toPixelsX = 1.f, float toPixelsY = 1.f);
-
-    /// Makes take() SDL's event filter, for the mouse positions of `window`: taken events never
-    /// reach the window's frame loop. Events already queued are dropped (SDL's rule). The
-    /// filter is removed by the destructor.
-    void filterEventsOf(SDL_Window* window);
+    /// positions are in the pixels of the picture the last draw() drew on.
+    bool take(const SDL_Event& event);
 
 private:
     struct Text {
@@ -53,7 +50,6 @@ private:
         int height = 0;
     };
 
-    static int SDLCALL filterEvent(void* self, SDL_Event* event);
     void startFrame(SDL_Renderer* target);
     void dropTextures();
     TTF_Font* font(int pixelSize);
@@ -66,7 +62,7 @@ private:
     void drawCross(const SDL_Rect& box, SDL_Color color);
     void drawBanner(const Layout& layout);
     void drawInterstitial(const Layout& layout);
-    void drawVideo(const Layout& layout, double now);
+    void drawVideo(const Layout& layout);
     bool covered() const { return m_ads.fullScreen() != SimulatedAdService::FullScreen::None; }
     bool onCloseTarget(int x, int y) const;
 
@@ -81,12 +77,8 @@ private:
     int m_height = 0;
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;
-    SDL_Window* m_window = nullptr;  // whose events are filtered; not owned
-    bool m_filtering = false;
-    SimulatedAdService::FullScreen m_shown = SimulatedAdService::FullScreen::None;
-    double m_videoShownAt = 0.0;
     bool m_adPress = false;  // the left button went down on a full-screen ad
-    int m_pressX = 0;        // where, in output pixels
+    int m_pressX = 0;        // where, in the picture's pixels
     int m_pressY = 0;
     bool m_gamePress = false;  // the left button went down on the game
 };

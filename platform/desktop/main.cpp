@@ -20,7 +20,6 @@
 #include "platform/desktop/AssetFolder.hpp"
 #include "platform/desktop/DesktopAds.hpp"
 #include "platform/desktop/DesktopHost.hpp"
-#include "platform/desktop/ProgramWindow.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
 #define BW_DEFAULT_ASSET_DIR "assets"
@@ -164,10 +163,8 @@ int play(const Options& options) {
         options.noAds ? SimulatedAdService::Mode::Off : SimulatedAdService::Mode::Interactive,
         GameConfig::current().placementHome, GameConfig::current().placementRewarded);
     RecordingPushService push;
-    SDL_Window* sdlWindow = findProgramWindow("Brackenwade");
-    DesktopHostActivity host(GameConfig::current().hostActivityClass, settings, sdlWindow);
+    DesktopHostActivity host(GameConfig::current().hostActivityClass, settings, window.sdlWindow());
     DesktopAds adsOnScreen(ads, assets.path("arial.ttf"));
-    adsOnScreen.filterEventsOf(sdlWindow);
 
     engine::Services services;
     services.settings = &settings;
@@ -179,8 +176,9 @@ int play(const Options& options) {
     out.ads = &ads;
     out.push = &push;
     out.host = &host;
-    launchGame(services, out, static_cast<float>(window.pixelWidth()),
-               static_cast<float>(window.pixelHeight()));
+    // the game's frame is its 5:3 picture in the window, not the window
+    const engine::Letterbox picture = window.picture();
+    launchGame(services, out, static_cast<float>(picture.width), static_cast<float>(picture.height));
 
     engine::Director* director = engine::Director::getInstance();
     int exitCode = 0;
@@ -209,11 +207,14 @@ int play(const Options& options) {
     }
     hooks.enterBackground = [&foreground] { foreground.setWindowHidden(true); };
     hooks.enterForeground = [&foreground] { foreground.setWindowHidden(false); };
-    hooks.frameDrawn = [&] {
-        const double now = realSeconds();
-        ads.pump(now);
+    // the ads see the window's events first and draw over the game's picture
+    hooks.event = [&adsOnScreen](const SDL_Event& event) { return adsOnScreen.take(event); };
+    hooks.overlay = [&](SDL_Renderer* target) {
+        ads.pump(realSeconds());
         foreground.setCovered(ads.fullScreen() != SimulatedAdService::FullScreen::None);
-        adsOnScreen.draw(SDL_GetRenderer(sdlWindow), now);
+        adsOnScreen.draw(target);
+    };
+    hooks.frameDrawn = [&] {
         if (options.shot.empty() || director->getTotalTime() + 1e-9 < options.shotAfter) return;
         if (!window.saveFrame(options.shot)) {
             std::fprintf(stderr, "brackenwade: could not write %s\n", options.shot.c_str());

@@ -71,7 +71,8 @@ def main():
         check(png_size(shot) == (1024, 768), "the default shot is 1024 x 768")
         check(sim.close() == 0, "quit exits 0")
 
-    for bad in ["1280", "1280x", "x768", "0x768", "1280x-1", "12.5x768", "99999x768", "1280x768x2", "wide"]:
+    for bad in ["1280", "1280x", "x768", "0x768", "1280x-1", "12.5x768", "99999x768", "1280x768x2", "wide",
+                "8193x768", "1280x8193", "16384x16384"]:
         result = subprocess.run([sim_path, "--assets", assets, "--window", bad], input="quit\n",
                                 capture_output=True, text=True, timeout=30)
         check(result.returncode == 2 and "--window" in result.stderr,

@@ -101,8 +101,9 @@ TEST(DesktopShot, WindowOptionSetsTheSizeAsked) {
 TEST(DesktopShot, RefusesAnUnknownOptionWithoutStarting) {
     EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--no-such-option"}), 2);
     EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--shot", "x.png", "--after", "soon"}), 2);
-    EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--window", "wide"}), 2);
-    EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--window", "1280x0"}), 2);
+    // sizes past what a display shows are refused as any other bad size
+    for (const char* size : {"wide", "1280x0", "8193x768", "1280x8193", "16384x16384"})
+        EXPECT_EQ(run({BW_DESKTOP_PROGRAM, "--window", size}), 2) << size;
 }
 
 }  // namespace

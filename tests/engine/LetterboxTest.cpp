@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct FitCase {
     int windowW, windowH;
     int x, y, w, h;
 };
+
+// named by the window's size, so case names never print raw bytes
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.windowW << "x" << c.windowH; }
 
 class LetterboxFit : public ::testing::TestWithParam<FitCase> {};
 

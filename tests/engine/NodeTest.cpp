@@ -63,6 +63,11 @@ struct BoxCase {
     Rect expected;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included, when it names it.
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BoundingBox : public NodeTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoundingBox, IsTheAxisAlignedBoxOfTheTransformedContent) {

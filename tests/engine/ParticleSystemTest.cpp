@@ -67,6 +67,11 @@ struct CountCase {
     int maxParticles;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" -> " << c.maxParticles;
+}
+
 class ParticleCountTest : public ParticleSystemTest, public ::testing::WithParamInterface<CountCase> {};
 
 // Counts from a file are clamped to 0..20000 before they become ints; text that is no finite

@@ -720,3 +720,29 @@ TEST_F(SdlRenderTest, PictureCacheKeepsWhatTheSceneShownUsesAndLetsTheRestGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the window puts bars round the game's picture, the picture is the target's viewport:
+// the design fills exactly that box (exact fit to its size), and nothing lands on the bars.
+TEST_F(SdlRenderTest, DesignFillsTheViewportAndLeavesTheBarsAlone) {
+    auto red = LayerColor::create(Color4{255, 0, 0, 255}, kW / 2.f, kH);
+    auto blue = LayerColor::create(Color4{0, 0, 255, 255}, kW / 2.f, kH);
+    blue->setPosition(kW / 2.f, 0);
+    m_scene->addChild(std::move(red));
+    m_scene->addChild(std::move(blue));
+    // a canvas half as wide again as the picture: 16-pixel bars left and right
+    OffscreenCanvas canvas(kW + 32, kH, *m_assets);
+    ASSERT_TRUE(canvas.isValid());
+    const SDL_Rect picture{16, 0, kW, kH};
+    SDL_RenderSetViewport(canvas.renderer().target(), &picture);
+    canvas.drawScene();
+    EXPECT_EQ(canvas.pixel(17, 24), kRed);
+    EXPECT_EQ(canvas.pixel(16 + kW / 2 - 1, 24), kRed);
+    EXPECT_EQ(canvas.pixel(16 + kW / 2 + 1, 24), kBlue) << "the design is stretched past the picture";
+    EXPECT_EQ(canvas.pixel(16 + kW - 1, 24), kBlue);
+    EXPECT_EQ(canvas.pixel(8, 24), kBlack);
+    EXPECT_EQ(canvas.pixel(kW + 24, 24), kBlack);
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "TempDir.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
@@ -426,6 +428,7 @@ std::shared_ptr<void> lockedByAnotherProgram(const std::string& path, bool exclu
 struct Unusable {
     const char* name;
     bool progressReadable;  // the game still sees the stored progress
+    const char* says;       // what the message names as the trouble
     // Sets the fault up around the file, in this process; held until the store has been tried.
     std::function<std::shared_ptr<void>(const TempDir& dir, const std::string& file)> arrange;
     // Sets the fault up in the child that opens the store.
@@ -485,6 +488,10 @@ TEST_P(UnusableFileTest, StaysAsItIsSaysSoOnceAndTheNextLaunchHasAllTheProgress)
     // one line for the whole session, the failed flush included
     EXPECT_EQ(std::count(o.log.begin(), o.log.end(), '\n'), 1) << o.log;
     EXPECT_NE(o.log.find("progress will not be saved this time"), std::string::npos) << o.log;
+    EXPECT_NE(o.log.find(fault.says), std::string::npos) << o.log;
+    if (fault.progressReadable) {
+        EXPECT_EQ(o.log.find("cannot read"), std::string::npos) << o.log;
+    }
     EXPECT_TRUE(TempDir::read(path) == bytes) << "the file is left as it is";
     EXPECT_FALSE(anyMovedAside(dir));
 
@@ -499,23 +506,24 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, UnusableFileTest,
     ::testing::Values(
         Unusable{"ReadOnlyFile", true,
+                 "cannot write (the file is read-only), but every stored value was read",
                  [](const TempDir& d, const std::string& f) { return permissions(d, f, 0777, 0444); },
                  [](const TempDir& d, const std::string& f, std::string& whyNot) {
                      return asOrdinaryUser(d, f, whyNot, f);
                  }},
-        Unusable{"ReadOnlyFolder", true,
+        Unusable{"ReadOnlyFolder", true, "cannot write (the folder is read-only",
                  [](const TempDir& d, const std::string& f) { return permissions(d, f, 0555, 0666); },
                  [](const TempDir& d, const std::string& f, std::string& whyNot) {
                      return asOrdinaryUser(d, f, whyNot, d.path());
                  }},
-        Unusable{"FullDisk", true, nothing,
+        Unusable{"FullDisk", true, "cannot write (no room for the shared index", nothing,
                  [](const TempDir&, const std::string&, std::string&) { return withFaultVfs(true, false); }},
-        Unusable{"ReadErrors", false, nothing,
+        Unusable{"ReadErrors", false, "the disk failed", nothing,
                  [](const TempDir&, const std::string&, std::string&) { return withFaultVfs(false, true); }},
-        Unusable{"WriteLockOfAnotherProgram", true,
+        Unusable{"WriteLockOfAnotherProgram", true, "locked by another program",
                  [](const TempDir&, const std::string& f) { return lockedByAnotherProgram(f, false); },
                  [](const TempDir&, const std::string&, std::string&) { return std::make_shared<int>(0); }},
-        Unusable{"ExclusiveLockOfAnotherProgram", false,
+        Unusable{"ExclusiveLockOfAnotherProgram", false, "locked by another program",
                  [](const TempDir&, const std::string& f) { return lockedByAnotherProgram(f, true); },
                  [](const TempDir&, const std::string&, std::string&) { return std::make_shared<int>(0); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -585,5 +593,262 @@ TEST(SqliteSettingsStoreTest, AStoreLeftMidTransactionIsRecoveredNotMovedAside) 
     EXPECT_EQ(s.dump(), (std::map<std::string, std::string>{{"globleBomb", "5"}}));
     EXPECT_FALSE(anyMovedAside(dir));
 }
+
+// ---- Writes the store refuses, and side files left by a read-only launch ----
+
+// Runs one statement on the file with a connection of its own; SQLite's code.
+int execFile(const std::string& path, const char* sql, int flags = SQLITE_OPEN_READWRITE) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> keys;  // written in this order; the trigger refuses "globleScore"
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RefusedWriteTest : public ::testing::TestWithParam<Refusal> {};
+
+// A trigger of the file's own refuses a write: the message gives its reason, read before the
+// rollback that would replace it.
+TEST_P(RefusedWriteTest, IsReportedWithTheStoresReason) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    storeProgress(path);
+    ASSERT_EQ(execFile(path,
+                       "CREATE TRIGGER frozen BEFORE INSERT ON settings WHEN NEW.key = 'globleScore' "
+                       "BEGIN SELECT RAISE(ABORT, 'the score is frozen by the operator'); END;"),
+              SQLITE_OK);
+    engine::SqliteSettingsStore s(path);
+    ASSERT_TRUE(s.isPersistent());
+    ::testing::internal::CaptureStderr();
+    for (const std::string& key : GetParam().keys) s.setInt(key, 7);
+    EXPECT_FALSE(s.flush());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("write failed: the score is frozen by the operator"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not an error"), std::string::npos) << log;
+    EXPECT_EQ(s.getInt("globleScore"), 7) << "the game still sees its own write";
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedWriteTest,
+                         ::testing::Values(Refusal{"FirstWriteOfATransaction", {"globleScore", "globleBomb"}},
+                                           Refusal{"LaterWriteOfATransaction",
+                                                   {"globleBomb", "globleScore"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The user the file modes bind: root writes through any permission bits, so as root the store
+// is tried as "nobody".
+constexpr uid_t kOrdinaryUser = 65534;
+
+// Runs `body` in a child process as an ordinary user in `dir` (made that user's) and returns
+// what it reported: "" when every check held, or "--skip--" and why the child could not
+// become an ordinary user.
+std::string asOrdinaryUserIn(const TempDir& dir, const std::function<std::string()>& body) {
+    if (geteuid() == 0 && chown(dir.path().c_str(), kOrdinaryUser, kOrdinaryUser) != 0) {
+        return std::string("--skip--cannot give the folder to an ordinary user: ") + std::strerror(errno);
+    }
+    int out[2];
+    if (pipe(out) != 0) return "cannot make a pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string report;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0)) {
+            report = std::string("--skip--cannot switch to an ordinary user: ") + std::strerror(errno);
+        } else {
+            report = body();
+        }
+        if (write(out[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(3);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string all;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) all += "\nchild failed";
+    return all;
+}
+
+// Collects what did not hold, one line each.
+struct Checks {
+    std::string failures;
+    void operator()(bool held, const std::string& what) {
+        if (!held) failures += what + "\n";
+    }
+};
+
+// The side files SQLite keeps beside the store that this user cannot write.
+std::string unwritableSideFiles(const std::string& path) {
+    std::string found;
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const std::string side = path + suffix;
+        if (access(side.c_str(), F_OK) == 0 && access(side.c_str(), W_OK) != 0) found += suffix;
+    }
+    return found;
+}
+
+// One launch that writes a value and flushes; what it saw and said.
+struct Launch {
+    bool persistent = false;
+    bool flushed = false;
+    std::string log;
+    Values values;
+};
+
+Launch launch(const std::string& path, int bombs) {
+    Launch l;
+    ::testing::internal::CaptureStderr();
+    {
+        engine::SqliteSettingsStore s(path);
+        l.values = s.dump();
+        l.persistent = s.isPersistent();
+        s.setInt("globleBomb", bombs);
+        l.flushed = s.flush();
+    }
+    l.log = ::testing::internal::GetCapturedStderr();
+    return l;
+}
+
+void expectAsOrdinaryUser(const std::string& report) {
+    if (report.rfind("--skip--", 0) == 0) GTEST_SKIP() << report.substr(8);
+    EXPECT_EQ(report, "");
+}
+
+TEST(SqliteSettingsStoreTest, AReadOnlyLaunchLeavesNothingThatBlocksLaterWrites) {
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    expectAsOrdinaryUser(asOrdinaryUserIn(dir, [&] {
+        Checks check;
+        storeProgress(path);
+        chmod(path.c_str(), 0444);
+        check(access(path.c_str(), W_OK) != 0, "the file modes do not bind this user");
+        Launch readOnly = launch(path, 4);
+        check(readOnly.values == kProgress, "the read-only launch sees the progress");
+        check(!readOnly.persistent && !readOnly.flushed, "the read-only launch saves nothing");
+        check(unwritableSideFiles(path).empty(), "left unwritable: " + unwritableSideFiles(path));
+
+        chmod(path.c_str(), 0644);
+        Launch writable = launch(path, 2);
+        check(writable.persistent && writable.flushed, "the next launch saves again: " + writable.log);
+        check(writable.log.empty(), "the next launch says nothing: " + writable.log);
+        engine::SqliteSettingsStore after(path);
+        check(after.getInt("globleBomb") == 2, "the next launch's write is on disk");
+        return check.failures;
+    }));
+}
+
+// What an older build left: a read-only launch that opened the file the usual way made its
+// index and log with the file's read-only bits.
+TEST(SqliteSettingsStoreTest, ALaunchMendsSideFilesAReadOnlyLaunchLeftAndSavesAgain) {
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    expectAsOrdinaryUser(asOrdinaryUserIn(dir, [&] {
+        Checks check;
+        storeProgress(path);
+        chmod(path.c_str(), 0444);
+        check(execFile(path, "SELECT count(*) FROM settings", SQLITE_OPEN_READONLY) == SQLITE_OK,
+              "the older build's read");
+        check(unwritableSideFiles(path) == "-shm-wal", "no leftover made: " + unwritableSideFiles(path));
+        chmod(path.c_str(), 0644);
+
+        Launch mended = launch(path, 2);
+        check(mended.values == kProgress, "the launch sees the progress");
+        check(mended.persistent && mended.flushed, "the launch saves again: " + mended.log);
+        check(mended.log.find("made writable again") != std::string::npos,
+              "says what it mended: " + mended.log);
+        check(unwritableSideFiles(path).empty(), "still unwritable: " + unwritableSideFiles(path));
+        Launch next = launch(path, 1);
+        check(next.values.at("globleBomb") == "2" && next.flushed && next.log.empty(),
+              "the launch after that: " + next.log);
+        return check.failures;
+    }));
+}
+
+// An index made by another user (root) that this user cannot change: removed only while no
+// connection holds it, since SQLite rebuilds it from the file and its log.
+struct ForeignIndex {
+    const char* name;
+    bool held;  // another program has the index open, with SQLite's lock on it
+};
+
+void PrintTo(const ForeignIndex& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class ForeignIndexTest : public ::testing::TestWithParam<ForeignIndex> {};
+
+TEST_P(ForeignIndexTest, IsRemovedOnlyWhenNoProgramHoldsIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make an index of another user";
+    TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    ASSERT_EQ(asOrdinaryUserIn(dir,
+                               [&] {
+                                   storeProgress(path);
+                                   return std::string();
+                               }),
+              "");
+    const std::string shm = path + "-shm";
+    TempDir::write(shm, "");  // root's, 0444: an empty index is one SQLite sets up afresh
+    ASSERT_EQ(chmod(shm.c_str(), 0444), 0);
+
+    pid_t holder = -1;
+    if (GetParam().held) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        holder = fork();
+        if (holder == 0) {
+            int fd = ::open(shm.c_str(), O_RDONLY);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 128;  // where SQLite keeps its lock on the index
+            lock.l_len = 1;
+            char ok = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            if (write(ready[1], &ok, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char ok = 'n';
+        ASSERT_EQ(read(ready[0], &ok, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(ok, 'y');
+    }
+    const std::string report = asOrdinaryUserIn(dir, [&] {
+        Checks check;
+        Launch l = launch(path, 2);
+        check(l.values == kProgress, "the launch sees the progress");
+        if (GetParam().held) {
+            check(access(shm.c_str(), F_OK) == 0, "an index in use was removed");
+            check(!l.persistent && !l.flushed, "saved through an index it cannot write");
+            check(l.log.find("in use by another program: left as it is") != std::string::npos, "says why: " + l.log);
+        } else {
+            check(l.persistent && l.flushed, "saves again: " + l.log);
+            check(l.log.find("removed") != std::string::npos, "says what it mended: " + l.log);
+        }
+        return check.failures;
+    });
+    if (holder > 0) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+    EXPECT_EQ(report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ForeignIndexTest,
+                         ::testing::Values(ForeignIndex{"NoProgramHoldsIt", false},
+                                           ForeignIndex{"AnotherProgramHoldsIt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The desktop's simulated ads on screen: drawn onto a memory surface with SDL's software
-// renderer, clicked through the same event path the window's filter uses.
+// renderer, clicked through the same event path the window's event hook uses.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ public:
     bool valid() const { return m_target != nullptr; }
     SDL_Renderer* target() { return m_target; }
     // a frame of the game: all green, then the ads over it
-    void frame(DesktopAds& ads, double now) {
+    void frame(DesktopAds& ads) {
         SDL_SetRenderDrawColor(m_target, 0, 255, 0, 255);
         SDL_RenderClear(m_target);
-        ads.draw(m_target, now);
+        ads.draw(m_target);
         SDL_RenderFlush(m_target);
     }
     std::uint32_t pixel(int x, int y) const {
@@ -94,11 +94,11 @@ TEST_P(BannerTest, StripAtTheBottomCentreScaledWithTheWindowOnceShown) {
         return canvas.pixel(static_cast<int>(x * sx), std::min(size.height - 1, static_cast<int>(y * sy)));
     };
 
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_EQ(at(290.f, 760.f), kGreen) << "a banner before it was shown";
 
     service.show("home");
-    canvas.frame(ads, 0.1);
+    canvas.frame(ads);
     for (const float x : {290.f, 512.f, 734.f}) {
         EXPECT_NE(at(x, 724.f), kGreen) << "no banner at design x " << x;
         EXPECT_NE(at(x, 767.f), kGreen) << "no banner at design x " << x;
@@ -133,7 +133,7 @@ TEST_P(CloseButtonTest, SquareInThePanelsTopRightCornerAndItCloses) {
     DesktopAds ads(service, font());
     service.show("gameover");
     service.pump(0.0);
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_TRUE(click(ads, l.close.x + l.close.w / 2, l.close.y + l.close.h / 2));
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::None);
 }
@@ -159,7 +159,7 @@ TEST_F(FullScreenTest, VideoClosedEarlyTakesEveryClickAndGrantsNoReward) {
     ASSERT_TRUE(canvas.valid()) << SDL_GetError();
     service.show("rewarded");
     service.pump(0.0);
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_EQ(canvas.pixel(800, 132), 0xe6e6e6ffu) << "no close button at the panel's top right";
     EXPECT_NE(canvas.pixel(20, 20), kGreen) << "the video does not cover the game";
 
@@ -174,29 +174,73 @@ TEST_F(FullScreenTest, VideoClosedEarlyTakesEveryClickAndGrantsNoReward) {
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::Video);
 
     service.pump(2.0);
-    canvas.frame(ads, 2.0);
+    canvas.frame(ads);
     EXPECT_TRUE(click(ads, kCloseX, kCloseY));
     service.pump(2.1);
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::None);
     EXPECT_TRUE(sent(service, "dismissed rewarded"));
     EXPECT_FALSE(sent(service, "reward rewarded"));
 
-    canvas.frame(ads, 2.1);
+    canvas.frame(ads);
     EXPECT_EQ(canvas.pixel(800, 132), kGreen) << "the closed video is still drawn";
     EXPECT_FALSE(click(ads, 45, 273)) << "with the ad gone, clicks go to the game again";
+}
+
+// The bar (design 262-762 x 430-454) and the count above it tell one time from the first frame:
+// "Reward in N s" with the bar (5 - N) fifths full, empty at the start, full once earned.
+TEST_F(FullScreenTest, VideoBarAndCountTellTheSameTime) {
+    ASSERT_TRUE(canvas.valid()) << SDL_GetError();
+    constexpr std::uint32_t kBarFill = 0xffc400ffu;
+    auto filled = [&] {
+        int n = 0;
+        for (int x = 262; x < 762; ++x) n += canvas.pixel(x, 442) == kBarFill ? 1 : 0;
+        return n;
+    };
+    service.show("rewarded");
+    for (const double t : {0.0, 0.4, 0.83, 1.0, 1.5, 2.99, 3.01, 4.5, 4.99, 5.0}) {
+        service.pump(t);
+        canvas.frame(ads);
+        const int left = service.videoSecondsLeft();
+        const int want = service.videoFinished() ? 500 : 500 * (5 - left) / 5;
+        EXPECT_NEAR(filled(), want, 1) << "at " << t << " s the count says " << left << " s";
+    }
+    EXPECT_TRUE(service.videoFinished());
+}
+
+// In a window of another shape the ads lie on the game's picture (the viewport the window
+// sets), not on the bars: the banner sits on the picture's bottom edge, and clicks come in
+// the picture's pixels.
+TEST(DesktopAdsLetterbox, DrawnOnThePictureInsideTheBars) {
+    Canvas canvas(1280, 1024);  // a 1280 x 768 picture with 128-pixel bars above and below
+    ASSERT_TRUE(canvas.valid()) << SDL_GetError();
+    const SDL_Rect picture{0, 128, 1280, 768};
+    SimulatedAdService service(SimulatedAdService::Mode::Interactive);
+    DesktopAds ads(service, font());
+    service.show("home");
+    service.show("gameover");
+    service.pump(0.0);
+    SDL_RenderSetViewport(canvas.target(), &picture);
+    canvas.frame(ads);
+    // the banner spans design y 718-768, here picture rows 718·768/768 on: window rows 846-895
+    EXPECT_NE(canvas.pixel(640, 128 + 760), kGreen) << "no banner at the picture's bottom";
+    EXPECT_EQ(canvas.pixel(640, 1000), kGreen) << "the banner sits on the bar";
+    EXPECT_EQ(canvas.pixel(640, 60), kGreen) << "the interstitial's shade covers the bar";
+    const DesktopAds::Layout l = DesktopAds::layout(1280, 768);
+    EXPECT_TRUE(click(ads, l.close.x + l.close.w / 2, l.close.y + l.close.h / 2));
+    EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::None);
 }
 
 TEST_F(FullScreenTest, VideoWatchedToTheEndIsClosedByItsCloseButton) {
     ASSERT_TRUE(canvas.valid()) << SDL_GetError();
     service.show("rewarded");
     service.pump(0.0);
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     // the "Close" button (design 412-612 x 520-584) only closes once the reward is earned
     EXPECT_TRUE(click(ads, 512, 552));
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::Video);
 
     service.pump(SimulatedAdService::kVideoSeconds + 0.1);
-    canvas.frame(ads, SimulatedAdService::kVideoSeconds + 0.1);
+    canvas.frame(ads);
     EXPECT_TRUE(sent(service, "reward rewarded"));
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::Video)
         << "the finished video closed itself";
@@ -208,10 +252,10 @@ TEST_F(FullScreenTest, VideoWatchedToTheEndIsClosedByItsCloseButton) {
 
 TEST_F(FullScreenTest, PressBeganOnTheGameKeepsItsReleaseWhenAnAdArrives) {
     ASSERT_TRUE(canvas.valid()) << SDL_GetError();
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_FALSE(ads.take(button(SDL_MOUSEBUTTONDOWN, 45, 273)));
     service.show("gameover");
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_FALSE(ads.take(button(SDL_MOUSEBUTTONUP, 45, 273))) << "the game's touch never ends";
     EXPECT_TRUE(click(ads, 45, 273));
     EXPECT_TRUE(click(ads, kCloseX, kCloseY));
@@ -225,10 +269,10 @@ TEST_F(FullScreenTest, BackKeyClosesTheAdInsteadOfReachingTheGame) {
     SDL_Event back{};
     back.type = SDL_KEYUP;
     back.key.keysym.sym = SDLK_ESCAPE;
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_FALSE(ads.take(back));
     service.show("gameover");
-    canvas.frame(ads, 0.0);
+    canvas.frame(ads);
     EXPECT_TRUE(ads.take(back));
     EXPECT_EQ(service.fullScreen(), SimulatedAdService::FullScreen::None);
 }

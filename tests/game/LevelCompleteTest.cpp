@@ -82,6 +82,11 @@ struct ButtonCase {
     int levelAfter;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", score " << c.score << ", button " << c.button;
+}
+
 class ButtonTest : public ScreensFixture, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(ButtonTest, LeadsToItsScreen) {
@@ -123,6 +128,11 @@ struct PopInCase {
     double tapAt;
     bool acts;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const PopInCase& c, std::ostream* os) {
+    *os << "tap at " << c.tapAt << (c.acts ? ", acts" : ", ignored");
+}
 
 class PopInTest : public ScreensFixture, public ::testing::WithParamInterface<PopInCase> {};
 

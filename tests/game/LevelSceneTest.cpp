@@ -62,6 +62,11 @@ struct UnlockCase {
     bool open;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << "previous rating " << c.previousRating << (c.open ? ", open" : ", locked");
+}
+
 class UnlockTest : public LevelSceneTest, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(UnlockTest, TwoStarsOpenTheNextLevel) {
@@ -83,6 +88,11 @@ struct PageCase {
     std::map<int, int> stored;  // level index → rating
     int page;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << "page " << c.page << ", " << c.stored.size() << " stored";
+}
 
 class OpeningPageTest : public LevelSceneTest, public ::testing::WithParamInterface<PageCase> {};
 

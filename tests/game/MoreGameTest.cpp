@@ -79,6 +79,11 @@ struct IconCase {
     int game;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const IconCase& c, std::ostream* os) {
+    *os << "tap at " << c.tapAt << ", game " << c.game;
+}
+
 class IconTest : public MoreGameTest, public ::testing::WithParamInterface<IconCase> {};
 
 // flips start at 2, 4, 6 s and change the picture 0.1 s in

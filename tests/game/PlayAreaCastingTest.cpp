@@ -26,6 +26,11 @@ struct WaterCase {
     bool casts;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const WaterCase& c, std::ostream* os) {
+    *os << "y " << c.y << (c.casts ? ", casts" : ", does not cast");
+}
+
 class WaterLine : public Casting, public ::testing::WithParamInterface<WaterCase> {};
 
 TEST_P(WaterLine, OnlyTapsBelowTheLineCast) {
@@ -67,6 +72,11 @@ struct LockCase {
     const char* name;
     bool duringCast;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockInTheWater : public Casting, public ::testing::WithParamInterface<LockCase> {};
 
@@ -148,6 +158,11 @@ struct AimCase {
     float rotation;
     float reach;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const AimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Aiming : public Casting, public ::testing::WithParamInterface<AimCase> {};
 

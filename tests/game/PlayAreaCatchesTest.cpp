@@ -63,6 +63,11 @@ struct ShoalCase {
     bool secondCaught;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const ShoalCase& c, std::ostream* os) {
+    *os << "level " << c.level << (c.secondCaught ? ", second caught" : "");
+}
+
 class OneCatchAFrame : public Catches, public ::testing::WithParamInterface<ShoalCase> {};
 
 TEST_P(OneCatchAFrame, LowerIndexFirst) {
@@ -155,6 +160,11 @@ struct OutcomeCase {
     Color3 colour;
     const char* sound;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Outcome : public Catches, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -291,6 +301,11 @@ struct ReentryCase {
     bool flipped;
     bool right;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const ReentryCase& c, std::ostream* os) {
+    *os << "index " << c.index << (c.flipped ? ", flipped" : "") << (c.right ? ", right" : "");
+}
 
 class Reentry : public Catches, public ::testing::WithParamInterface<ReentryCase> {};
 

@@ -117,6 +117,11 @@ struct BarCase {
     std::vector<int> dimmed;  // buttons at opacity 100
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << "level " << c.level << (c.netLevelReached ? ", net level reached" : "");
+}
+
 class PowerUpBar : public PlayAreaFixture, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(PowerUpBar, ShowsTheButtonsOfTheLevel) {

@@ -110,6 +110,11 @@ struct LateVideoCase {
     bool rewarded;
 };
 
+// GoogleTest would otherwise print the case's raw bytes, padding included.
+void PrintTo(const LateVideoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LateVideo : public LevelTimer, public ::testing::WithParamInterface<LateVideoCase> {};
 
 TEST_P(LateVideo, LevelCompleteStillFollows) {

@@ -11,6 +11,7 @@
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
+#include "engine/services/SqliteSettingsStore.hpp"
 #include "tests/engine/TempDir.hpp"
 #include "tools/sim/GameHost.hpp"
 
@@ -92,10 +93,17 @@ TEST_F(StartupTest, FirstLaunchMakesTheDefaultsDurableInOneStepWithTheFlag) {
     EXPECT_TRUE(store->pending.empty());
 }
 
-TEST_F(StartupTest, ALaunchedStoreIsNotWrittenAtAll) {
+TEST_F(StartupTest, ALaunchedStoreThatHoldsEveryDefaultIsNotWrittenAtAll) {
     auto store = std::make_shared<StepStore>();
-    store->MemorySettingsStore::setBool("FirstTimeLaunch", true);
-    store->MemorySettingsStore::setInt("globleStar_7", 3);  // and no bomb stock: left so
+    for (const auto& [key, value] : firstLaunchDefaults()) {
+        if (value == "true" || value == "false") {
+            store->MemorySettingsStore::setBool(key, value == "true");
+        } else {
+            store->MemorySettingsStore::setInt(key, std::stoi(value));
+        }
+    }
+    store->MemorySettingsStore::setInt("globleStar_7", 3);
+    store->MemorySettingsStore::setInt("globleBomb", 0);
     const auto before = store->dump();
     GameHostOptions o;
     o.settings = store;
@@ -104,6 +112,81 @@ TEST_F(StartupTest, ALaunchedStoreIsNotWrittenAtAll) {
     EXPECT_TRUE(store->pending.empty());
     EXPECT_EQ(store->dump(), before);
 }
+
+// Stores that hold the first-launch flag but not every default, as an older build killed
+// between the writes of its first launch left them.
+struct PartialStore {
+    const char* name;
+    std::map<std::string, std::string> stored;  // "FirstTimeLaunch" true comes with each
+};
+
+void PrintTo(const PartialStore& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class PartialStoreTest : public StartupTest, public ::testing::WithParamInterface<PartialStore> {};
+
+std::map<std::string, std::string> storedWithTheFlag(const PartialStore& p) {
+    std::map<std::string, std::string> stored = p.stored;
+    stored["FirstTimeLaunch"] = "true";
+    return stored;
+}
+
+void put(engine::SettingsStore& store, const std::map<std::string, std::string>& values) {
+    for (const auto& [key, value] : values) {
+        if (value == "true" || value == "false") {
+            store.setBool(key, value == "true");
+        } else {
+            store.setInt(key, std::stoi(value));
+        }
+    }
+}
+
+// The launch writes what is missing, in one step, and leaves every stored value as it is.
+TEST_P(PartialStoreTest, LaunchWritesOnlyTheMissingDefaultsInOneStep) {
+    const std::map<std::string, std::string> stored = storedWithTheFlag(GetParam());
+    std::map<std::string, std::string> expected = firstLaunchDefaults();
+    std::map<std::string, std::string> missing;
+    for (const auto& [key, value] : expected) {
+        if (!stored.count(key)) missing[key] = value;
+    }
+    for (const auto& [key, value] : stored) expected[key] = value;
+
+    {
+        engine::SqliteSettingsStore file((m_dir / "settings.sqlite").string());
+        put(file, stored);
+        ASSERT_TRUE(file.flush());
+    }
+    { GameHost host(options()); }
+    engine::SqliteSettingsStore reopened((m_dir / "settings.sqlite").string());
+    EXPECT_EQ(reopened.dump(), expected) << "on disk after the launch";
+
+    auto steps = std::make_shared<StepStore>();
+    put(*steps, stored);
+    steps->steps.clear();
+    steps->pending.clear();
+    GameHostOptions o;
+    o.settings = steps;
+    GameHost host(o);
+    ASSERT_EQ(steps->steps.size(), 1u);
+    EXPECT_EQ(steps->steps[0], missing);
+    EXPECT_TRUE(steps->pending.empty());
+    EXPECT_EQ(host.settings().getInt("globleBomb"), std::stoi(expected.at("globleBomb")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KilledFirstLaunches, PartialStoreTest,
+    ::testing::Values(PartialStore{"OnlyTheFlag", {}}, PartialStore{"FlagAndMarker", {{"ANDROID", "true"}}},
+                      PartialStore{"BombsSpentButNoStars", {{"ANDROID", "true"}, {"globleBomb", "0"}}},
+                      PartialStore{"ProgressButNoBombStock",
+                                   {{"globleStar_0", "3"},
+                                    {"globleStar_1", "2"},
+                                    {"globleFlgLock_2", "true"},
+                                    {"globleFlgBomb_15", "true"},
+                                    {"globleScore", "4321"}}},
+                      PartialStore{"CutBeforeTheLastLevel",
+                                   {{"ANDROID", "true"}, {"globleBomb", "5"}, {"globleFlgBomb", "true"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, SecondLaunchChangesNothing) {
     std::map<std::string, std::string> first;
@@ -144,7 +227,8 @@ TEST_F(StartupTest, LaunchCallsTheOutsideServicesInOrderAndSetsTheLayout) {
     EXPECT_EQ(host.push().calls().front(), "start");
     const std::vector<std::string> expectedAds = {"init", "cache home", "cache gameover", "cache rewarded"};
     ASSERT_GE(host.ads().calls().size(), expectedAds.size());
-    EXPECT_EQ(std::vector<std::string>(host.ads().calls().begin(), host.ads().calls().begin() + 4), expectedAds);
+    EXPECT_EQ(std::vector<std::string>(host.ads().calls().begin(), host.ads().calls().begin() + 4),
+              expectedAds);
 
     const auto& sounds = host.audio().calls();
     ASSERT_GE(sounds.size(), 2u);

@@ -1,7 +1,11 @@
 #include "tools/assetgen/AssetTable.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "tools/assetgen/Creatures.hpp"
@@ -222,6 +226,7 @@ bool makeAsset(const Job& job, const std::string& folder, std::string& error) {
     const AssetRow& row = *job.row;
     const std::string path = folder + "/" + job.name;
     bool ok = false;
+    errno = 0;
     switch (row.kind) {
         case Kind::Picture: {
             int w = row.width, h = row.height;
@@ -240,7 +245,8 @@ bool makeAsset(const Job& job, const std::string& folder, std::string& error) {
         case Kind::Plist: {
             std::ofstream out(path, std::ios::binary);
             out << row.text();
-            ok = static_cast<bool>(out);
+            out.close();  // the last bytes reach the disk here, or fail to
+            ok = !out.fail();
             break;
         }
         case Kind::Copy: {
@@ -251,11 +257,18 @@ bool makeAsset(const Job& job, const std::string& folder, std::string& error) {
             }
             std::ofstream out(path, std::ios::binary);
             out << in.rdbuf();
-            ok = static_cast<bool>(out);
+            out.close();
+            ok = !out.fail();
             break;
         }
     }
-    if (!ok) error = "cannot write " + path;
+    if (!ok) {
+        // a full disk leaves a truncated file that would pass for a made one at the next build
+        const int why = errno;
+        error = "cannot write " + path + (why ? std::string(": ") + std::strerror(why) : std::string());
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+    }
     return ok;
 }
 

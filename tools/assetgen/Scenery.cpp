@@ -975,7 +975,9 @@ void pictureSplashScreen(Canvas& c, int) {
     cairo_curve_to(cr, -80, 0, -70, 40, -70, 70);
     strokePath(cr, hex(0x24163f, 0.7), 1.5);
     cairo_restore(cr);
-    drawLogo(cr, w / 2, portrait ? h * 0.22 : h * 0.22, std::min(w * 0.86, 700.0), true);
+    // the logo sits at the same height in both shapes (lower in landscape would crowd the tag
+    // line, higher would leave no room for the leaping fish); the tag line moves instead
+    drawLogo(cr, w / 2, h * 0.22, std::min(w * 0.86, 700.0), true);
     TextStyle tag;
     tag.size = portrait ? 34 : 30;
     tag.fill = hex(0xffffff);

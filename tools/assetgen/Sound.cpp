@@ -1,12 +1,15 @@
 #include "tools/assetgen/Sound.hpp"
 
 #include <lame/lame.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -38,7 +41,9 @@ double osc(Wave wave, double phase, double duty = 0.5) {
         case Wave::Sine:
             return std::sin(2 * kPi * p);
         case Wave::Square:
-            return p < duty ? 1.0 : -1.0;
+            // a pulse of any duty other than one half has a mean of 2 * duty - 1: take it off, or
+            // every note pushes the mix off centre
+            return (p < duty ? 1.0 : -1.0) - (2 * duty - 1);
         case Wave::Triangle:
             return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
         case Wave::Saw:
@@ -209,22 +214,45 @@ Samples renderSong(const Song& song) {
 
 }  // namespace
 
-bool writeWav(const std::string& path, const Samples& s) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+namespace {
+
+// Writes the bytes and closes the file, checking both: a full disk may show only in the last
+// write or in fclose. A partial file is removed (never anything but a regular file), so a failed
+// build leaves nothing that looks made; errno tells why.
+bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int why = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+        errno = why;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool writeWav(const std::string& path, const Samples& s) {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.data.size() * 2);
+    std::vector<unsigned char> bytes;
+    bytes.reserve(44 + dataBytes);
+    auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + std::strlen(t)); };
     auto u32 = [&](std::uint32_t v) {
-        const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        std::fwrite(b, 1, 4, f.get());
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
-        const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-        std::fwrite(b, 1, 2, f.get());
+        bytes.push_back(static_cast<unsigned char>(v));
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
     };
-    std::fwrite("RIFF", 1, 4, f.get());
+    text("RIFF");
     u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f.get());
+    text("WAVEfmt ");
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
@@ -232,15 +260,13 @@ bool writeWav(const std::string& path, const Samples& s) {
     u32(static_cast<std::uint32_t>(s.rate) * 2);
     u16(2);
     u16(16);
-    std::fwrite("data", 1, 4, f.get());
+    text("data");
     u32(dataBytes);
-    std::vector<unsigned char> pcm(s.data.size() * 2);
-    for (size_t i = 0; i < s.data.size(); ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s.data[i], -1.f, 1.f) * 32767.f));
-        pcm[2 * i] = static_cast<unsigned char>(v & 0xff);
-        pcm[2 * i + 1] = static_cast<unsigned char>((static_cast<std::uint16_t>(v) >> 8) & 0xff);
+    for (float x : s.data) {
+        const auto v = static_cast<std::int16_t>(std::lround(std::clamp(x, -1.f, 1.f) * 32767.f));
+        u16(static_cast<std::uint16_t>(v));
     }
-    return std::fwrite(pcm.data(), 1, pcm.size(), f.get()) == pcm.size();
+    return writeWhole(path, bytes);
 }
 
 namespace {
@@ -273,10 +299,8 @@ bool writeMp3(const std::string& path, const Samples& s, int kbps) {
     if (n < 0) return false;
     const int tail = lame_encode_flush(gf, out.data() + n, static_cast<int>(out.size()) - n);
     if (tail < 0) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!f) return false;
-    const size_t total = static_cast<size_t>(n + tail);
-    return std::fwrite(out.data(), 1, total, f.get()) == total;
+    out.resize(static_cast<size_t>(n + tail));
+    return writeWhole(path, out);
 }
 
 Samples soundButtonTap(int) {

@@ -10,9 +10,10 @@ struct Samples {
     std::vector<float> data;  // mono, -1 .. 1
 };
 
-/// 16-bit PCM mono; false when the file cannot be written.
+/// 16-bit PCM mono; false, with errno telling why and no partial file left, when the file
+/// cannot be written whole (a full disk included).
 bool writeWav(const std::string& path, const Samples& s);
-/// LAME, mono, constant bit rate; false when encoding or writing fails.
+/// LAME, mono, constant bit rate; false when encoding fails or, as for writeWav, writing.
 bool writeMp3(const std::string& path, const Samples& s, int kbps);
 
 Samples soundButtonTap(int);

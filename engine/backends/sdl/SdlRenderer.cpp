@@ -111,7 +111,12 @@ void SdlRenderer::beginFrame(Size designSize, const void* shown) {
         m_shown = shown;
         m_sceneChanged = true;
     }
-    SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
+    // the picture is the viewport (the whole output unless the window puts bars round it);
+    // SDL places every drawing and clip inside it
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(m_target, &viewport);
+    m_outWidth = viewport.w;
+    m_outHeight = viewport.h;
     const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
     m_designHeight = designSize.height > 0.f ? designSize.height : 1.f;
     m_scaleX = static_cast<float>(m_outWidth) / designWidth;
@@ -441,9 +446,9 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
                 m_vertices.push_back(corner[k]);
             }
         } else {
-            SDL_Vertex upright[4];
-            toUprightOrder(corner, upright);
-            m_vertices.insert(m_vertices.end(), upright, upright + 4);
+            SDL_Vertex ordered[4];
+            toUprightOrder(corner, ordered);
+            m_vertices.insert(m_vertices.end(), ordered, ordered + 4);
             for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
         }
     }

@@ -19,7 +19,8 @@ namespace engine {
 /// Draws the scene graph on an SDL_Renderer (a window's or a software one on a surface).
 /// Every quad goes through the node's full world transform, so any affine transform draws
 /// correctly. Design points map to output pixels per axis (exact fit): x·outW/designW,
-/// (designH − y)·outH/designH.
+/// (designH − y)·outH/designH, where the output is the target's viewport (the whole target
+/// unless a window puts bars round its picture).
 ///
 /// Pictures are loaded once per file name and shared; a picture that cannot be loaded draws
 /// nothing. The picture cache keeps what the scene on screen uses: when the scene shown
@@ -35,7 +36,7 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    /// Starts a frame: reads the output's pixel size; `designSize` is the window size in
+    /// Starts a frame: reads the output's pixel size (the viewport's); `designSize` is the window size in
     /// design points (Director::getWinSize()); `shown` tells which scene the frame shows
     /// (Director::getRunningScene(); only compared, never reached through). Does not clear.
     void beginFrame(Size designSize, const void* shown = nullptr);

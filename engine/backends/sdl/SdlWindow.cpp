@@ -55,7 +55,10 @@ SdlWindow::SdlWindow(const std::string& title, const Options& options, AssetSour
     if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         fitInto(width, height, usable.w, usable.h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        m_windowed = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    }
     m_window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
@@ -96,24 +99,54 @@ bool SdlWindow::isFullscreen() const {
 
 bool SdlWindow::setFullscreen(bool on) {
     if (!m_window) return false;
-    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    followPixelSize();
-    return true;
+    const bool was = isFullscreen();
+    if (on && !was) {
+        SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        // X without a window manager never resizes a window for the whole screen, though SDL
+        // then takes it for screen-sized and draws a screen-sized picture into it (only its
+        // lower-left part shows): give it the screen's size and place first (a window manager
+        // puts it on the whole screen just the same)
+        SDL_Rect screen{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+            SDL_SetWindowPosition(m_window, screen.x, screen.y);
+            SDL_SetWindowSize(m_window, screen.w, screen.h);
+        }
+    }
+    const bool switched = SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    // back in the window, or left in it by a refusal: the size and place it had before (SDL
+    // would keep the screen's)
+    const bool backInTheWindow = on ? !was && !switched : was && switched;
+    if (backInTheWindow && m_windowed.w > 0 && m_windowed.h > 0) {
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+    }
+    followDrawable();
+    return switched;
 }
 
-void SdlWindow::followPixelSize() {
-    const int w = pixelWidth();
-    const int h = pixelHeight();
-    if (w > 0 && h > 0) Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+void SdlWindow::followDrawable() {
+    const Letterbox box = picture();
+    if (box.width <= 0 || box.height <= 0) return;
+    Director* director = Director::getInstance();
+    const Size frame{static_cast<float>(box.width), static_cast<float>(box.height)};
+    if (director->getFrameSize() != frame) director->setFrameSize(frame.width, frame.height);
+    // SDL puts the viewport back on the whole window at each size change: set it every time
+    const SDL_Rect viewport{box.x, box.y, box.width, box.height};
+    SDL_RenderSetViewport(m_target, &viewport);
 }
 
 Vec2 SdlWindow::toViewPixels(int x, int y) const {
     // mouse positions are in screen coordinates; a high-density drawable has more pixels
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(m_window, &windowW, &windowH);
-    const float fx = windowW > 0 ? static_cast<float>(pixelWidth()) / windowW : 1.f;
-    const float fy = windowH > 0 ? static_cast<float>(pixelHeight()) / windowH : 1.f;
-    return {x * fx, y * fy};
+    const int w = pixelWidth(), h = pixelHeight();
+    const float fx = windowW > 0 ? static_cast<float>(w) / windowW : 1.f;
+    const float fy = windowH > 0 ? static_cast<float>(h) / windowH : 1.f;
+    float px = 0.f, py = 0.f;
+    Letterbox::fit(w, h).toPicture(x * fx, y * fy, px, py);
+    return {px, py};
 }
 
 void SdlWindow::setBackground(bool background, const Hooks& hooks) {
@@ -128,6 +161,18 @@ void SdlWindow::setBackground(bool background, const Hooks& hooks) {
 }
 
 void SdlWindow::handle(const SDL_Event& event, const Hooks& hooks) {
+    if (hooks.event) {
+        SDL_Event offered = event;
+        const auto inPicture = [this](Sint32& x, Sint32& y) {
+            const Vec2 p = toViewPixels(x, y);
+            x = static_cast<Sint32>(std::floor(p.x));
+            y = static_cast<Sint32>(std::floor(p.y));
+        };
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            inPicture(offered.button.x, offered.button.y);
+        if (event.type == SDL_MOUSEMOTION) inPicture(offered.motion.x, offered.motion.y);
+        if (hooks.event(offered)) return;
+    }
     Director* director = Director::getInstance();
     switch (event.type) {
         case SDL_QUIT:
@@ -151,7 +196,9 @@ void SdlWindow::handle(const SDL_Event& event, const Hooks& hooks) {
                     setBackground(false, hooks);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    followPixelSize();
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    followDrawable();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     m_quit = true;
@@ -198,7 +245,9 @@ void SdlWindow::drawFrame(float dt, bool draw, const Hooks& hooks) {
         director->mainLoop(dt, nullptr);
         return;
     }
+    followDrawable();
     SDL_RenderSetClipRect(m_target, nullptr);
+    // clears the whole window, bars included, whatever the viewport
     SDL_SetRenderDrawColor(m_target, 0, 0, 0, 255);
     SDL_RenderClear(m_target);
     m_renderer->beginFrame(director->getWinSize(), director->getRunningScene());
@@ -210,6 +259,7 @@ void SdlWindow::drawFrame(float dt, bool draw, const Hooks& hooks) {
         director->drawScene(*m_renderer);
     }
     m_renderer->endFrame();
+    if (hooks.overlay) hooks.overlay(m_target);
     if (hooks.frameDrawn) hooks.frameDrawn();
     SDL_RenderPresent(m_target);
     if (hooks.framePresented) hooks.framePresented();
@@ -219,7 +269,7 @@ void SdlWindow::run(const Hooks& hooks) {
     if (!isOpen()) return;
     Director* director = Director::getInstance();
     SDL_ShowWindow(m_window);  // hidden when an earlier run() ended
-    followPixelSize();
+    followDrawable();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     // real seconds not yet run as frames: one frame is owed at once, so the first is drawn
@@ -266,8 +316,13 @@ bool SdlWindow::saveFrame(const std::string& path) const {
     if (w <= 0 || h <= 0) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
+    // SDL reads inside the viewport: the shot is the whole window, bars and all
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(m_target, &viewport);
+    SDL_RenderSetViewport(m_target, nullptr);
     bool ok =
         SDL_RenderReadPixels(m_target, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    SDL_RenderSetViewport(m_target, &viewport);
     if (ok) {
         // the back buffer's alpha is meaningless: the shot is opaque
         auto* pixels = static_cast<Uint8*>(surface->pixels);

@@ -6,17 +6,22 @@
 #include <string>
 
 #include "engine/backends/sdl/SdlRenderer.hpp"
+#include "engine/core/Letterbox.hpp"
 
 namespace engine {
 
-/// The desktop window and its frame loop. Feeds the director: the window's pixel size as the
-/// frame size, the left mouse button as the single touch (view pixels), Escape, Backspace and
-/// the AC back key as the back key (code 6) on release; F11 switches between the window and
-/// the whole screen. Runs the director at its animation interval with fixed steps, vsync where
-/// available and sleeping otherwise; the first frame is drawn at once. While the director's
-/// frame loop is stopped but the window is shown (the program has put the game in the
-/// background, say under a full-screen ad), the window keeps drawing the scene as it stands.
-/// Non-copyable.
+/// The desktop window and its frame loop. The game is drawn as one 5:3 picture, the largest
+/// that fits the window, centred, with black bars on the other two sides (picture()); the
+/// picture's size is the director's frame size and the renderer's viewport, both read again
+/// from the real drawable after every change of the window (resize, whole screen on or off,
+/// another display, a size the system did not grant) and before every drawn frame. Feeds the
+/// director: the left mouse button as the single touch (view pixels of the picture; a press on
+/// a bar lands outside it), Escape, Backspace and the AC back key as the back key (code 6) on
+/// release; F11 switches between the window and the whole screen. Runs the director at its
+/// animation interval with fixed steps, vsync where available and sleeping otherwise; the first
+/// frame is drawn at once. While the director's frame loop is stopped but the window is shown
+/// (the program has put the game in the background, say under a full-screen ad), the window
+/// keeps drawing the scene as it stands. Non-copyable.
 class SdlWindow {
 public:
     /// How the window opens.
@@ -30,8 +35,15 @@ public:
         bool fullscreen = false;
     };
 
-    /// What the program does at the window's life-cycle events; every hook may be empty.
+    /// What the program does at the window's events and frames; every hook may be empty.
     struct Hooks {
+        /// Offered every event first, with its mouse positions moved into the picture's pixels
+        /// (origin top-left; beyond 0..width × 0..height over the bars). True when the program
+        /// takes it: then neither the window nor the game sees it.
+        std::function<bool(const SDL_Event&)> event;
+        /// Draws over each frame after the scene, before frameDrawn, in the picture's pixels:
+        /// the target's viewport is the picture.
+        std::function<void(SDL_Renderer* target)> overlay;
         /// Window minimised or hidden.
         std::function<void()> enterBackground;
         /// Window restored or shown again.
@@ -55,8 +67,13 @@ public:
     /// Size of the drawable area in pixels.
     int pixelWidth() const;
     int pixelHeight() const;
+    /// Where the game's picture lies in the drawable area now (pixels, origin top-left).
+    Letterbox picture() const { return Letterbox::fit(pixelWidth(), pixelHeight()); }
+    /// The SDL window (owned by this object), for what the program shows over it (dialogs).
+    SDL_Window* sdlWindow() const { return m_window; }
     bool isFullscreen() const;
-    /// Switches between the window and the whole screen; false when the system refused.
+    /// Switches between the window and the whole screen; false when the system refused. Back
+    /// in the window, it has the size and place it had before.
     bool setFullscreen(bool on);
 
     /// The largest size of the shape of `width` × `height`, no larger than it, that fits into
@@ -67,13 +84,16 @@ public:
     void run(const Hooks& hooks);
     /// Ends run() after the current frame; the window is hidden when run() returns.
     void quit() { m_quit = true; }
-    /// Writes the frame drawn last as a PNG; only valid inside Hooks::frameDrawn.
+    /// Writes the frame drawn last as a PNG, the whole window with its bars; only valid inside
+    /// Hooks::frameDrawn.
     bool saveFrame(const std::string& path) const;
 
 private:
     void handle(const SDL_Event& event, const Hooks& hooks);
     void setBackground(bool background, const Hooks& hooks);
-    void followPixelSize();
+    /// Reads the drawable's size and puts the frame size and the viewport on its picture.
+    void followDrawable();
+    /// A window position (screen coordinates) in the picture's pixels.
     Vec2 toViewPixels(int x, int y) const;
     void drawFrame(float dt, bool draw, const Hooks& hooks);
 
@@ -85,6 +105,8 @@ private:
     bool m_quit = false;
     bool m_background = false;
     bool m_touching = false;
+    // the window's place and size when it last went to the whole screen, given back after
+    SDL_Rect m_windowed{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 // and the pictures whose sizes the screens rely on have them.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <lame/lame.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -563,6 +567,57 @@ TEST(AssetFolder, FifteenDistinctCheers) {
     EXPECT_EQ(seen.size(), 15u);
 }
 
+// Every sample of a generated sound, as 16-bit values: MP3s through LAME's own decoder.
+std::vector<short> decodeSound(const std::string& path, std::string& error) {
+    const std::vector<unsigned char> b = readBytes(path);
+    std::vector<short> pcm;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) {
+        if (b.size() < 44) {
+            error = "shorter than a WAV header";
+            return pcm;
+        }
+        for (size_t i = 44; i + 1 < b.size(); i += 2)
+            pcm.push_back(static_cast<short>(b[i] | (b[i + 1] << 8)));
+        return pcm;
+    }
+    hip_t hip = hip_decode_init();
+    // one call decodes every whole frame of its input: room for a chunk's worth of frames
+    std::vector<short> left(1152 * 64), right(1152 * 64);
+    const size_t chunk = 512;
+    for (size_t at = 0; at < b.size(); at += chunk) {
+        std::vector<unsigned char> in(b.begin() + static_cast<long>(at),
+                                      b.begin() + static_cast<long>(std::min(b.size(), at + chunk)));
+        const int n = hip_decode(hip, in.data(), in.size(), left.data(), right.data());
+        if (n < 0) {
+            error = "does not decode";
+            break;
+        }
+        pcm.insert(pcm.end(), left.begin(), left.begin() + n);
+    }
+    hip_decode_exit(hip);
+    return pcm;
+}
+
+// A mix off centre wastes headroom and clicks where it starts and stops.
+TEST(AssetFolder, EverySoundIsCentredOnZero) {
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(g_assets)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".mp3" && ext != ".wav") continue;
+        const std::string name = entry.path().filename().string();
+        std::string error;
+        const std::vector<short> pcm = decodeSound(entry.path().string(), error);
+        ASSERT_EQ(error, "") << name;
+        ASSERT_GT(pcm.size(), 1000u) << name;
+        double sum = 0;
+        for (short v : pcm) sum += v;
+        const double mean = sum / static_cast<double>(pcm.size()) / 32768.0;
+        EXPECT_LT(std::fabs(mean), 0.01) << name << " has a mean of " << mean << " of full scale";
+        ++checked;
+    }
+    EXPECT_GE(checked, 20) << "sounds found in " << g_assets;
+}
+
 TEST(AssetFolder, TheFontIsATrueTypeFile) {
     const std::vector<unsigned char> b = readBytes(asset("arial.ttf"));
     ASSERT_GE(b.size(), 4u);
@@ -637,6 +692,55 @@ TEST(Generator, DrawsTheLauncherIconAtAnySize) {
     EXPECT_NE(std::system(bad.c_str()), 0);
     fs::remove_all(out);
 }
+
+// A disk that fills during the build: the generator fails, says why, and leaves no truncated
+// file that would pass for a made one.
+struct FullDisk {
+    const char* name;
+    const char* only;   // the one file to make
+    const char* shell;  // sets the fault up before the generator starts, in DIR
+    const char* says;   // the system's words for the failure
+};
+
+void PrintTo(const FullDisk& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class GeneratorOnAFullDisk : public testing::TestWithParam<FullDisk> {};
+
+TEST_P(GeneratorOnAFullDisk, FailsAndLeavesNoPartialFile) {
+    if (g_generator.empty()) GTEST_SKIP() << "no --generator given";
+    const FullDisk& c = GetParam();
+    const fs::path out = fs::temp_directory_path() / ("assetgen-full-" + std::to_string(::getpid()) + c.name);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string log = (out / "log").string();
+    std::string setup = c.shell;
+    for (size_t at; (at = setup.find("DIR")) != std::string::npos;) setup.replace(at, 3, out.string());
+    const std::string command = setup + " exec \"" + g_generator + "\" --only '" + c.only + "' \"" +
+                                out.string() + "\" > /dev/null 2> \"" + log + "\"";
+    const int status = std::system(command.c_str());
+    const std::vector<unsigned char> bytes = readBytes(log);
+    const std::string said(bytes.begin(), bytes.end());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << ": " << said;
+    EXPECT_NE(said.find(std::string("cannot write ") + (out / c.only).string() + ": " + c.says),
+              std::string::npos)
+        << said;
+    struct stat st;
+    EXPECT_FALSE(lstat((out / c.only).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "a partial file is left";
+    EXPECT_EQ(lstat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is left alone";
+    fs::remove_all(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GeneratorOnAFullDisk,
+    testing::Values(
+        // the file stops growing part-way through (a file size limit acts it out without root)
+        FullDisk{"ThatStopsAFileMidway", "bg_sound.mp3", "trap '' XFSZ; ulimit -f 32;", "File too large"},
+        FullDisk{"ThatStopsTheHeader", "Wrong_tap.wav", "ln -s /dev/full DIR/Wrong_tap.wav;",
+                 "No space left on device"}),
+    [](const testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
