@@ -84,15 +84,25 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(t
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& entry : m_labels) SDL_DestroyTexture(entry.second.texture);
-    for (auto& entry : m_pictures) {
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    }
-    if (m_dot) SDL_DestroyTexture(m_dot);
+    releaseTextures();
     for (auto& entry : m_fonts) {
         if (entry.second) TTF_CloseFont(entry.second);
     }
     if (m_ttfStarted) TTF_Quit();
+}
+
+void SdlRenderer::releaseTextures() {
+    for (auto& entry : m_labels) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    m_labels.clear();
+    // failed loads are forgotten too: the files are tried once more
+    for (auto& entry : m_pictures) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    m_pictures.clear();
+    if (m_dot) SDL_DestroyTexture(m_dot);
+    m_dot = nullptr;
 }
 
 void SdlRenderer::beginFrame(Size designSize, const void* shown) {

@@ -53,6 +53,11 @@ public:
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
 
+    /// The device lost its textures (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET: a phone
+    /// that dropped its GL context): lets go of every picture, label and particle texture, and
+    /// each is made again the next time it is drawn. Fonts are kept. Call between frames.
+    void releaseTextures();
+
     /// Label textures rendered since construction (each text, size or font change is one).
     unsigned long long labelRenders() const { return m_labelRenders; }
     /// Pictures held now, and their decoded size in bytes (four per pixel).
