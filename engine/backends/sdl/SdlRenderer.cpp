@@ -81,6 +81,9 @@ std::uint8_t toByte(float unit) {
 SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(target), m_assets(assets) {
     m_ttfStarted = TTF_Init() == 0;
     if (m_target) SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
+    SDL_RendererInfo info;
+    m_software =
+        m_target && SDL_GetRendererInfo(m_target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -170,7 +173,7 @@ SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     const std::string full = file.empty() ? std::string() : m_assets.path(file);
     if (!file.empty() && isReadableAssetFile(full)) {
         if (SDL_Surface* surface = IMG_Load(full.c_str())) {
-            loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
+            loaded.texture = textureFrom(surface);
             loaded.opaque = isOpaque(surface);
             if (loaded.texture) loaded.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
             SDL_FreeSurface(surface);
@@ -197,9 +200,20 @@ SDL_Texture* SdlRenderer::softDot() {
             p[3] = toByte(fall * fall * (3.f - 2.f * fall));
         }
     }
-    m_dot = SDL_CreateTextureFromSurface(m_target, surface);
+    m_dot = textureFrom(surface);
     SDL_FreeSurface(surface);
     return m_dot;
+}
+
+SDL_Texture* SdlRenderer::textureFrom(SDL_Surface* surface) {
+    if (m_software && surface->format->format != kSoftwareFormat) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kSoftwareFormat, 0)) {
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(m_target, converted);
+            SDL_FreeSurface(converted);
+            return texture;
+        }
+    }
+    return SDL_CreateTextureFromSurface(m_target, surface);
 }
 
 TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {

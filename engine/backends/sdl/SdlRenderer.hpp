@@ -60,6 +60,13 @@ public:
     bool holdsPicture(const std::string& file) const;
     SDL_Renderer* target() const { return m_target; }
 
+    /// The pixel format pictures are held in on a software target, and the one an offscreen
+    /// canvas draws on. SDL's software renderer copies a stretched picture (every sprite at a
+    /// window of another shape than the design's) with a blitter of its own only between the
+    /// formats its blit table lists, ARGB8888 among them; any other pair, RGBA32 output above
+    /// all, goes pixel by pixel through its generic blitter at several times the cost.
+    static constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
+
 private:
     struct LabelEntry {
         SDL_Texture* texture = nullptr;
@@ -81,6 +88,8 @@ private:
     /// The picture, loaded on first use; marks it used by this frame.
     Picture picture(const std::string& file);
     SDL_Texture* softDot();
+    /// A texture of the surface (not consumed), in kSoftwareFormat on a software target.
+    SDL_Texture* textureFrom(SDL_Surface* surface);
     TTF_Font* font(const std::string& file, int pixelSize);
     SDL_FPoint toPixels(Vec2 design) const;
     void quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color, float u0,
@@ -106,6 +115,7 @@ private:
     SDL_Renderer* m_target;
     AssetSource& m_assets;
     bool m_ttfStarted = false;
+    bool m_software = false;  // SDL's software renderer: pictures are held in kSoftwareFormat
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;
     float m_designHeight = 768.f;
