@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,8 +37,9 @@ struct Screen {
 // The busiest level (the most sprite area on screen: 30 ms a frame at 1280 × 768 before the
 // stretched copies left SDL's generic blitter, the others 10-16 ms), a plain level, a net level
 // and a catch-count level, each after 3 s of play: fish swim, particles run; and the main screen
-// with its animated title.
-const Screen kScreens[] = {{"play", 3}, {"play", 0}, {"play", 30}, {"play", 17}, {"main", -1}};
+// with its animated title, and the level map.
+const Screen kScreens[] = {{"play", 3},  {"play", 0},  {"play", 30},
+                           {"play", 17}, {"main", -1}, {"levels", -1}};
 constexpr int kScreenCount = static_cast<int>(sizeof kScreens / sizeof kScreens[0]);
 
 struct WindowSize {
@@ -50,6 +52,10 @@ constexpr int kSizeCount = static_cast<int>(sizeof kSizes / sizeof kSizes[0]);
 
 // The most a pixel at 1280 × 768 may cost against one at 1024 × 768.
 constexpr double kStretchGoal = 1.1;
+// The most a colour channel may change once a picture is drawn from its stretched copy: SDL
+// blends an unstretched copy with its SIMD blitter, which rounds a few levels otherwise than
+// the exact blending of its stretching one.
+constexpr int kCopyTolerance = 4;
 
 std::string screenLabel(const Screen& screen) {
     return std::string(screen.name) + (screen.level >= 0 ? " " + std::to_string(screen.level) : "");
@@ -74,11 +80,36 @@ GameHostOptions optionsFor(const WindowSize& size) {
     return options;
 }
 
-// Time per frame, and per million pixels (a rate counter inverted: seconds per Mpx).
-void reportPixels(benchmark::State& state, const WindowSize& size) {
+std::vector<std::uint32_t> pixelsOf(const engine::OffscreenCanvas& canvas) {
+    std::vector<std::uint32_t> out;
+    out.reserve(static_cast<std::size_t>(canvas.width()) * canvas.height());
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) out.push_back(canvas.pixel(x, y));
+    }
+    return out;
+}
+
+// The largest difference of one colour channel between two frames of the same size (red, green
+// and blue: what a window shows; the canvas's alpha is not seen).
+int largestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        for (int shift : {24, 16, 8}) {
+            const int d = static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff);
+            largest = std::max(largest, d < 0 ? -d : d);
+        }
+    }
+    return largest;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The time per million pixels of frames of `size` that took `elapsed` in all (ms).
+void reportPixels(benchmark::State& state, const WindowSize& size, Clock::duration elapsed) {
     const double megapixels = static_cast<double>(size.width) * size.height / 1e6;
-    state.counters["per_Mpx"] = benchmark::Counter(static_cast<double>(state.iterations()) * megapixels,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ms_per_Mpx"] =
+        std::chrono::duration<double, std::milli>(elapsed).count() / frames / megapixels;
 }
 
 void BM_DrawFrame(benchmark::State& state) {
@@ -95,11 +126,19 @@ void BM_DrawFrame(benchmark::State& state) {
         return;
     }
     canvas.drawScene();  // pictures load on the first frame; time the steady state
+    const std::vector<std::uint32_t> first = pixelsOf(canvas);
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         canvas.drawScene();
         benchmark::DoNotOptimize(canvas.pixel(size.width / 2, size.height / 2));
     }
-    reportPixels(state, size);
+    const Clock::duration elapsed = Clock::now() - start;
+    // no time passed: the frames drawn from stretched copies must show what the first one did
+    const int drift = largestDifference(pixelsOf(canvas), first);
+    state.counters["copy_drift"] = drift;
+    if (drift > kCopyTolerance)
+        state.SkipWithError("frames drawn from stretched copies differ from the first");
+    reportPixels(state, size, elapsed);
     state.SetLabel(screenLabel(screen) + " " + sizeLabel(size));
 }
 
@@ -130,7 +169,6 @@ void BM_DrawStretchCost(benchmark::State& state) {
     }
     plainCanvas.drawScene();
     wideCanvas.drawScene();
-    using Clock = std::chrono::steady_clock;
     Clock::duration plainTime{}, wideTime{};
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
@@ -194,8 +232,9 @@ void BM_DrawFrameWindow(benchmark::State& state) {
                 benchmark::DoNotOptimize(pixel);
             };
             frame();
+            const Clock::time_point start = Clock::now();
             for (auto _ : state) frame();
-            reportPixels(state, size);
+            reportPixels(state, size, Clock::now() - start);
             SDL_RendererInfo info;
             SDL_GetRendererInfo(target, &info);
             state.SetLabel(screenLabel(screen) + " " + sizeLabel(size) + " (" + info.name + ")");
