@@ -781,4 +781,29 @@ TEST_F(SdlRenderTest, StretchedPicturesDrawTheSameFromTheirCopies) {
     EXPECT_EQ(canvas.pixel(13, 17), kBlue);  // design (10.3, 30.7): the middle of the blue square
 }
 
+// Making a stretched copy draws into the copy for a moment: the clip of the frame under way
+// must hold for what is drawn after it.
+TEST_F(SdlRenderTest, StretchedCopiesKeepTheClipOfTheFrame) {
+    OffscreenCanvas canvas(kW * 5 / 4, kH, *m_assets);
+    SdlRenderer& r = canvas.renderer();
+    const Size all(kW, kH);
+    AffineTransform cover;  // the 4 × 4 white picture over the whole window
+    cover.a = kW / 4.f;
+    cover.d = kH / 4.f;
+    AffineTransform square;  // the 8 × 8 quarters picture twice its size at design (4, 4)
+    square.a = square.d = 2.f;
+    square.tx = square.ty = 4.f;
+    for (int frame = 1; frame <= 3; ++frame) {
+        canvas.begin(all);
+        r.pushClip(Rect(0, 0, 32, 48));  // the left half of the design: pixels x 0-40
+        r.drawPicture("quad.png", Size(8, 8), square, Color3{255, 255, 255}, 255, false);
+        r.drawPicture("white.png", Size(4, 4), cover, Color3{255, 255, 255}, 255, false);
+        r.popClip();
+        canvas.end();
+        EXPECT_EQ(canvas.pixel(20, 10), kWhite) << "frame " << frame;
+        EXPECT_EQ(canvas.pixel(60, 10), kBlack) << "frame " << frame << ": outside the clip";
+    }
+    EXPECT_EQ(r.stretchedCopiesHeld(), 2u);
+}
+
 }  // namespace
