@@ -5,7 +5,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
 libsdl2-mixer-dev libsqlite3-dev libcairo2-dev libmp3lame-dev libtinyxml2-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation2 xvfb xauth xdotool python3
-python3-matplotlib python3-numpy default-jdk-headless clang libclang-rt-14-dev llvm"
+python3-matplotlib python3-numpy default-jdk-headless clang libclang-rt-14-dev llvm valgrind"
 
 # The ARM64 check (scripts/test-arm64.sh): the cross compiler, qemu to run its programs, and the
 # arm64 builds of the libraries the engine, the game and their unit tests link.

@@ -8,6 +8,7 @@
 #include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/Launch.hpp"
+#include "engine/core/Letterbox.hpp"
 #include "engine/services/HeadlessAssets.hpp"
 #include "platform/android/AndroidLog.hpp"
 
@@ -68,12 +69,12 @@ AndroidGame::~AndroidGame() {
     if (turn) stopLocked();
 }
 
-bool AndroidGame::start(const AndroidStart& start, HostActivity* host) {
+std::uint64_t AndroidGame::start(const AndroidStart& start, HostActivity* host) {
     Turn turn(*this, "start");
-    if (!turn) return false;
+    if (!turn) return 0;
     if (start.width <= 0 || start.height <= 0) {
         androidLog("cannot start in a %d x %d view", start.width, start.height);
-        return false;
+        return 0;
     }
     stopLocked();
 
@@ -97,8 +98,25 @@ bool AndroidGame::start(const AndroidStart& start, HostActivity* host) {
     out.ads = running->ads.get();
     out.push = &running->push;
     out.host = host;
+    if (running->device.holdSound) running->device.holdSound(!m_focused);
     m_running = std::move(running);
-    launchGame(services, out, static_cast<float>(start.width), static_cast<float>(start.height));
+    m_viewWidth = start.width;
+    m_viewHeight = start.height;
+    m_touchOnBars = false;
+    const Letterbox box = Letterbox::fit(start.width, start.height);
+    launchGame(services, out, static_cast<float>(box.width), static_cast<float>(box.height));
+    return ++m_started;
+}
+
+bool AndroidGame::stop(std::uint64_t started) {
+    Turn turn(*this, "stop");
+    if (!turn || !m_running) return false;
+    if (started != m_started) {
+        androidLog("a stop of start %llu while start %llu runs; ignored",
+                   static_cast<unsigned long long>(started), static_cast<unsigned long long>(m_started));
+        return false;
+    }
+    stopLocked();
     return true;
 }
 
@@ -143,7 +161,16 @@ void AndroidGame::touch(int action, float x, float y) {
     if (action < 0 || action > 3) return;
     const EventDispatcher::Phase phase = kPhases[action];
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    Director::getInstance()->queueTouch(phase, {x, y});
+    const Letterbox box = Letterbox::fit(m_viewWidth, m_viewHeight);
+    if (phase == EventDispatcher::Phase::Began) m_touchOnBars = !box.contains(x, y);
+    const bool onBars = m_touchOnBars;
+    if (phase == EventDispatcher::Phase::Ended || phase == EventDispatcher::Phase::Cancelled)
+        m_touchOnBars = false;
+    // the bars are not the game's: a finger that went down there is nobody's
+    if (onBars) return;
+    float px = 0.f, py = 0.f;
+    box.toPicture(x, y, px, py);
+    Director::getInstance()->queueTouch(phase, {px, py});
 }
 
 void AndroidGame::resize(int width, int height) {
@@ -153,7 +180,17 @@ void AndroidGame::resize(int width, int height) {
         androidLog("ignoring a %d x %d view size", width, height);
         return;
     }
-    Director::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    m_viewWidth = width;
+    m_viewHeight = height;
+    const Letterbox box = Letterbox::fit(width, height);
+    Director::getInstance()->setFrameSize(static_cast<float>(box.width), static_cast<float>(box.height));
+}
+
+void AndroidGame::audioFocus(bool focused) {
+    Turn turn(*this, "audioFocus");
+    if (!turn) return;
+    m_focused = focused;
+    if (m_running && m_running->device.holdSound) m_running->device.holdSound(!focused);
 }
 
 bool AndroidGame::frame(float seconds) {
@@ -168,6 +205,13 @@ bool AndroidGame::frame(float seconds) {
     director->mainLoop(dt, renderer);
     if (m_sink) m_sink->endFrame();
     m_running->ads->pump(director->getTotalTime());
+    return true;
+}
+
+bool AndroidGame::inspect(const std::function<void()>& look) {
+    Turn turn(*this, "inspect");
+    if (!turn) return false;
+    look();
     return true;
 }
 

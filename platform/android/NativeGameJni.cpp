@@ -2,6 +2,7 @@
 // the library's JNI_OnLoad. Each hands its call to the process's AndroidGame.
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,18 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
     g_vm = nullptr;
 }
 
-JNIEXPORT jboolean JNICALL Java_org_brackenwade_fishing_NativeGame_start(JNIEnv* env, jclass, jint width,
-                                                                         jint height, jstring filesDir,
-                                                                         jstring assetsDir, jstring config) {
-    if (!g_host) return JNI_FALSE;
+// returns the start's number for stop, 0 when the game did not start
+JNIEXPORT jlong JNICALL Java_org_brackenwade_fishing_NativeGame_start(JNIEnv* env, jclass, jint width,
+                                                                      jint height, jstring filesDir,
+                                                                      jstring assetsDir, jstring config) {
+    if (!g_host) return 0;
     AndroidStart start;
     start.width = width;
     start.height = height;
     std::string configText;
     if (!toString(env, filesDir, start.filesDir) || !toString(env, assetsDir, start.assetsDir) ||
         !toString(env, config, configText)) {
-        return JNI_FALSE;
+        return 0;
     }
     if (!configText.empty()) {
         std::vector<std::string> errors;
@@ -65,11 +67,12 @@ JNIEXPORT jboolean JNICALL Java_org_brackenwade_fishing_NativeGame_start(JNIEnv*
     }
     // here a Java thread is at hand: its class loader knows the app's classes
     g_host->resolve(env, start.config.hostActivityClass);
-    return androidGame().start(start, g_host) ? JNI_TRUE : JNI_FALSE;
+    return static_cast<jlong>(androidGame().start(start, g_host));
 }
 
-JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_stop(JNIEnv*, jclass) {
-    androidGame().stop();
+// only the game that `started` names: an old activity's late onDestroy leaves a newer game be
+JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_stop(JNIEnv*, jclass, jlong started) {
+    if (started > 0) androidGame().stop(static_cast<std::uint64_t>(started));
 }
 
 JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_pause(JNIEnv*, jclass) {
@@ -92,6 +95,10 @@ JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_touch(JNIEnv*, jc
 JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_resize(JNIEnv*, jclass, jint width,
                                                                       jint height) {
     androidGame().resize(width, height);
+}
+
+JNIEXPORT void JNICALL Java_org_brackenwade_fishing_NativeGame_audioFocus(JNIEnv*, jclass, jboolean focused) {
+    androidGame().audioFocus(focused == JNI_TRUE);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_brackenwade_fishing_NativeGame_frame(JNIEnv*, jclass, jfloat seconds) {

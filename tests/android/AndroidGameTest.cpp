@@ -9,7 +9,9 @@
 #include "ads/HostActivity.hpp"
 #include "base/Config.hpp"
 #include "engine/Engine.hpp"
+#include "engine/core/Letterbox.hpp"
 #include "platform/android/AndroidGame.hpp"
+#include "tests/android/SilentDeviceParts.hpp"
 
 #ifndef BW_ASSET_DIR
 #define BW_ASSET_DIR "assets"
@@ -69,7 +71,8 @@ struct ViewRow {
 
 class AndroidGameTouch : public AndroidGameTest, public ::testing::WithParamInterface<ViewRow> {};
 
-// view pixels, origin top-left, converted by hand from the button's design position
+// view pixels, origin top-left, converted by hand from the button's design position through
+// the largest centred 5:3 box of the view
 TEST_P(AndroidGameTouch, ATapInViewPixelsPressesThePlayButton) {
     const ViewRow row = GetParam();
     startAtMainScreen(row.width, row.height);
@@ -84,17 +87,88 @@ TEST_P(AndroidGameTouch, ATapInViewPixelsPressesThePlayButton) {
     ASSERT_NE(play, nullptr);
     const Rect local(0, 0, play->getContentSize().width, play->getContentSize().height);
     const Rect box = play->getNodeToWorldTransform().applyToRect(local);
-    const float x = box.getMidX() * w / 1024.f;
-    const float y = (768.f - box.getMidY()) * h / 768.f;
+    const Letterbox shown = Letterbox::fit(static_cast<int>(w), static_cast<int>(h));
+    EXPECT_EQ(Director::getInstance()->getWinSize().width, 1024.f);
+    const float x = static_cast<float>(shown.x) + box.getMidX() * static_cast<float>(shown.width) / 1024.f;
+    const float y =
+        static_cast<float>(shown.y) + (768.f - box.getMidY()) * static_cast<float>(shown.height) / 768.f;
     game.touch(0, x, y);
     game.touch(1, x, y);
     seconds(1.6);
     EXPECT_EQ(screenName(), "LevelScene");
 }
 
+// 5:3 itself, a 4:3 tablet, a tall phone, split screen (half of a phone, either way up), a
+// window made narrow after the start
 INSTANTIATE_TEST_SUITE_P(Views, AndroidGameTouch,
-                         ::testing::Values(ViewRow{1280, 720, 0, 0}, ViewRow{1024, 768, 0, 0},
-                                           ViewRow{1280, 720, 2400, 1080}));
+                         ::testing::Values(ViewRow{1280, 768, 0, 0}, ViewRow{1280, 720, 0, 0},
+                                           ViewRow{1024, 768, 0, 0}, ViewRow{1280, 720, 2400, 1080},
+                                           ViewRow{1080, 1200, 0, 0}, ViewRow{1200, 1080, 0, 0},
+                                           ViewRow{1280, 720, 700, 1000}));
+
+// a finger that goes down on a bar belongs to nobody, even when it slides onto the picture
+TEST_F(AndroidGameTest, AFingerDownOnABarIsDroppedToItsEnd) {
+    startAtMainScreen(1080, 1200);
+    const Letterbox shown = Letterbox::fit(1080, 1200);
+    ASSERT_GT(shown.y, 0);
+    Node* play = Director::getInstance()->getCurrentScene()->findByName("playButton");
+    ASSERT_NE(play, nullptr);
+    const Rect local(0, 0, play->getContentSize().width, play->getContentSize().height);
+    const Rect box = play->getNodeToWorldTransform().applyToRect(local);
+    const float x = static_cast<float>(shown.x) + box.getMidX() * static_cast<float>(shown.width) / 1024.f;
+    const float y =
+        static_cast<float>(shown.y) + (768.f - box.getMidY()) * static_cast<float>(shown.height) / 768.f;
+    game.touch(0, x, static_cast<float>(shown.y) / 2.f);  // on the top bar
+    game.touch(2, x, y);
+    game.touch(1, x, y);
+    seconds(1.6);
+    EXPECT_EQ(screenName(), "MainScreen");
+    // the next finger, on the picture, is the game's again
+    game.touch(0, x, y);
+    game.touch(1, x, y);
+    seconds(1.6);
+    EXPECT_EQ(screenName(), "LevelScene");
+}
+
+TEST_F(AndroidGameTest, AStopOfAnEarlierStartLeavesTheNewerGameRunning) {
+    AndroidStart start;
+    start.width = 1280;
+    start.height = 768;
+    start.assetsDir = BW_ASSET_DIR;
+    const std::uint64_t first = game.start(start, &host);
+    ASSERT_NE(first, 0u);
+    seconds(0.5);
+    const std::uint64_t second = game.start(start, &host);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(game.stop(first));
+    EXPECT_FALSE(game.stop(0));
+    EXPECT_TRUE(game.isRunning());
+    seconds(2.1);
+    EXPECT_EQ(screenName(), "MainScreen");
+    EXPECT_TRUE(game.stop(second));
+    EXPECT_FALSE(game.isRunning());
+    EXPECT_FALSE(game.stop(second));
+}
+
+TEST_F(AndroidGameTest, TheAudioFocusHoldsTheSoundAndIsKeptAcrossAStart) {
+    startAtMainScreen(1280, 768);
+    EXPECT_FALSE(silentSoundHeld());
+    game.audioFocus(false);
+    EXPECT_TRUE(silentSoundHeld());
+    game.audioFocus(true);
+    EXPECT_FALSE(silentSoundHeld());
+    game.audioFocus(false);
+    game.stop();
+    AndroidStart start;
+    start.width = 1280;
+    start.height = 768;
+    start.assetsDir = BW_ASSET_DIR;
+    ASSERT_NE(game.start(start, &host), 0u);
+    EXPECT_TRUE(silentSoundHeld());
+    game.audioFocus(true);
+    EXPECT_FALSE(silentSoundHeld());
+}
 
 TEST_F(AndroidGameTest, PauseHoldsTheSplashWhereItStandsAndResumeFinishesIt) {
     AndroidStart start;

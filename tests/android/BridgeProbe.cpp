@@ -7,6 +7,7 @@
 
 #include "engine/Engine.hpp"
 #include "platform/android/AndroidGame.hpp"
+#include "tests/android/SilentDeviceParts.hpp"
 
 using namespace engine;
 
@@ -67,6 +68,10 @@ JNIEXPORT void JNICALL Java_org_brackenwade_fishing_test_Probe_setStoredInt(JNIE
                                                                             jint value) {
     if (Director::getInstance()->services().settings)
         Director::getInstance()->settings().setInt(fromJava(env, key), value);
+}
+
+JNIEXPORT jboolean JNICALL Java_org_brackenwade_fishing_test_Probe_soundHeld(JNIEnv*, jclass) {
+    return silentSoundHeld() ? JNI_TRUE : JNI_FALSE;
 }
 
 // runs `count` frames on a thread the VM has never seen; true when every one ran

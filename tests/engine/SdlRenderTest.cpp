@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "engine/backends/sdl/Offscreen.hpp"
@@ -717,6 +718,92 @@ TEST_F(SdlRenderTest, PictureCacheKeepsWhatTheSceneShownUsesAndLetsTheRestGo) {
     EXPECT_EQ(cache.picturesHeld(), 1u);
     // and a picture let go comes back when drawn again
     EXPECT_TRUE(near(canvas.pixel(17, kH - 23), kRed, 2));
+}
+
+// Every pixel of a frame as 0xRRGGBBAA, row by row.
+std::vector<std::uint32_t> pixelsOf(const OffscreenCanvas& canvas) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) out.push_back(canvas.pixel(x, y));
+    }
+    return out;
+}
+
+// A window 1.25 times as wide as the design stretches every sprite across. From the second frame
+// a stretched picture is drawn from a copy made at its pixel size: the frame must not change by a
+// single bit, wherever the sprite sits (fractional places, partly out of the window, mirrored,
+// see-through, tinted, half transparent, over a colour).
+TEST_F(SdlRenderTest, StretchedPicturesDrawTheSameFromTheirCopies) {
+    struct Placement {
+        const char* picture;
+        Vec2 at;
+        Vec2 scale;
+        std::uint8_t opacity;
+        Color3 tint;
+        bool flipped;
+    };
+    const Placement placements[] = {
+        {"quad.png", {10.3f, 30.7f}, {1.f, 1.f}, 255, {255, 255, 255}, false},
+        {"ring.png", {27.5f, 20.2f}, {2.5f, 1.5f}, 255, {255, 255, 255}, false},
+        {"quad.png", {45.f, 12.4f}, {1.5f, 0.75f}, 128, {255, 128, 0}, false},
+        {"ring.png", {-2.6f, 40.f}, {2.f, 2.f}, 200, {255, 255, 255}, false},     // out past the left edge
+        {"quad.png", {60.2f, 44.9f}, {1.3f, 1.3f}, 255, {255, 255, 255}, false},  // past the top right
+        {"quad.png", {30.f, 8.f}, {1.f, 1.f}, 255, {255, 255, 255}, true},
+        {"white.png", {50.f, 30.f}, {3.1f, 2.2f}, 90, {0, 255, 255}, false},
+    };
+    m_scene->addChild(LayerColor::create(Color4{40, 90, 160, 255}, kW, kH));
+    for (const Placement& p : placements) {
+        Sprite* s = addSprite(m_scene, p.picture, p.at);
+        s->setScale(p.scale.x, p.scale.y);
+        s->setOpacity(p.opacity);
+        s->setColor(p.tint);
+        s->setFlippedX(p.flipped);
+    }
+    OffscreenCanvas canvas(kW * 5 / 4, kH, *m_assets);
+    ASSERT_TRUE(canvas.isValid());
+    canvas.drawScene();
+    EXPECT_EQ(canvas.renderer().stretchedCopiesHeld(), 0u) << "a size drawn once is not copied";
+    const std::vector<std::uint32_t> stretchedWhileDrawn = pixelsOf(canvas);
+    for (int frame = 2; frame <= 3; ++frame) {
+        canvas.drawScene();
+        EXPECT_GT(canvas.renderer().stretchedCopiesHeld(), 0u);
+        EXPECT_TRUE(pixelsOf(canvas) == stretchedWhileDrawn) << "frame " << frame << " differs";
+    }
+
+    // a picture no longer drawn lets its copies go; another scene's pictures never show them
+    auto next = Scene::create();
+    next->addChild(LayerColor::create(Color4{40, 90, 160, 255}, kW, kH));
+    addSprite(next.get(), "blue.png", {10.3f, 30.7f})->setScale(2.f);
+    Director::getInstance()->replaceScene(std::move(next));
+    Director::getInstance()->mainLoop(1.f / 60.f, nullptr);
+    for (int frame = 0; frame < 4; ++frame) canvas.drawScene();
+    EXPECT_EQ(canvas.renderer().stretchedCopiesHeld(), 1u);
+    EXPECT_EQ(canvas.pixel(13, 17), kBlue);  // design (10.3, 30.7): the middle of the blue square
+}
+
+// Making a stretched copy draws into the copy for a moment: the clip of the frame under way
+// must hold for what is drawn after it.
+TEST_F(SdlRenderTest, StretchedCopiesKeepTheClipOfTheFrame) {
+    OffscreenCanvas canvas(kW * 5 / 4, kH, *m_assets);
+    SdlRenderer& r = canvas.renderer();
+    const Size all(kW, kH);
+    AffineTransform cover;  // the 4 × 4 white picture over the whole window
+    cover.a = kW / 4.f;
+    cover.d = kH / 4.f;
+    AffineTransform square;  // the 8 × 8 quarters picture twice its size at design (4, 4)
+    square.a = square.d = 2.f;
+    square.tx = square.ty = 4.f;
+    for (int frame = 1; frame <= 3; ++frame) {
+        canvas.begin(all);
+        r.pushClip(Rect(0, 0, 32, 48));  // the left half of the design: pixels x 0-40
+        r.drawPicture("quad.png", Size(8, 8), square, Color3{255, 255, 255}, 255, false);
+        r.drawPicture("white.png", Size(4, 4), cover, Color3{255, 255, 255}, 255, false);
+        r.popClip();
+        canvas.end();
+        EXPECT_EQ(canvas.pixel(20, 10), kWhite) << "frame " << frame;
+        EXPECT_EQ(canvas.pixel(60, 10), kBlack) << "frame " << frame << ": outside the clip";
+    }
+    EXPECT_EQ(r.stretchedCopiesHeld(), 2u);
 }
 
 }  // namespace

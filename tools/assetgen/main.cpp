@@ -11,6 +11,7 @@
 
 #include "tools/assetgen/AssetTable.hpp"
 #include "tools/assetgen/Canvas.hpp"
+#include "tools/assetgen/LauncherIcon.hpp"
 #include "tools/assetgen/Sheet.hpp"
 
 // Cairo and fontconfig keep caches for the life of the process; they are not our leaks.
@@ -22,8 +23,12 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: brackenwade-assetgen [--only TEXT]... [--sheet FILE] [--preview FOLDER] OUTDIR\n"
+                 "usage: brackenwade-assetgen [--only TEXT]... [--sheet FILE] [--preview FOLDER]\n"
+                 "                            [--android-res FOLDER] [--icon SIZE FILE]... OUTDIR\n"
                  "  --only TEXT      make only the files whose name contains TEXT (repeatable)\n"
+                 "  --android-res FOLDER  also write the launcher icon at Android's densities\n"
+                 "                   (FOLDER/mipmap-*/ic_launcher.png)\n"
+                 "  --icon SIZE FILE also write the launcher icon as a SIZE x SIZE PNG (repeatable)\n"
                  "  --sheet FILE     also write a contact sheet of the pictures\n"
                  "  --preview FOLDER also write mock-ups of the screens\n");
 }
@@ -40,10 +45,25 @@ int cost(const assetgen::Job& job) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> only;
-    std::string out, sheet, preview;
+    std::string out, sheet, preview, androidRes;
+    std::vector<std::pair<int, std::string>> icons;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--only" || a == "--sheet" || a == "--preview") && i + 1 < argc) {
+        if (a == "--icon" && i + 2 < argc) {
+            const std::string size = argv[++i];
+            const std::string file = argv[++i];
+            int n = 0;
+            if (size.empty() || size.size() > 4 ||
+                size.find_first_not_of("0123456789") != std::string::npos || (n = std::stoi(size)) < 16 ||
+                n > 4096) {
+                std::fprintf(stderr, "brackenwade-assetgen: icon size \"%s\" is not 16 to 4096\n",
+                             size.c_str());
+                return 2;
+            }
+            icons.emplace_back(n, file);
+        } else if (a == "--android-res" && i + 1 < argc) {
+            androidRes = argv[++i];
+        } else if ((a == "--only" || a == "--sheet" || a == "--preview") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--only") only.push_back(v);
             if (a == "--sheet") sheet = v;
@@ -111,6 +131,18 @@ int main(int argc, char** argv) {
     for (const std::string& e : errors) std::fprintf(stderr, "brackenwade-assetgen: %s\n", e.c_str());
     std::printf("brackenwade-assetgen: wrote %d files to %s\n", written.load(), out.c_str());
     if (!errors.empty()) return 1;
+
+    std::string iconError;
+    if (!androidRes.empty() && !assetgen::writeAndroidIcons(androidRes, iconError)) {
+        std::fprintf(stderr, "brackenwade-assetgen: %s\n", iconError.c_str());
+        return 1;
+    }
+    for (const auto& icon : icons) {
+        if (!assetgen::writeLauncherIcon(icon.first, icon.second, iconError)) {
+            std::fprintf(stderr, "brackenwade-assetgen: %s\n", iconError.c_str());
+            return 1;
+        }
+    }
 
     if (!sheet.empty() && !assetgen::writeContactSheet(out, names, sheet)) {
         std::fprintf(stderr, "brackenwade-assetgen: cannot write the contact sheet %s\n", sheet.c_str());

@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/backends/sdl/Offscreen.hpp"
 #include "engine/runtime/Director.hpp"
@@ -10,7 +11,8 @@ namespace engine {
 OffscreenCanvas::OffscreenCanvas(int width, int height, AssetSource& assets)
     : m_width(width), m_height(height) {
     if (width <= 0 || height <= 0) return;
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // the format the renderer holds pictures in: stretched copies take SDL's fast blitters
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlRenderer::kSoftwareFormat);
     if (!m_surface) return;
     m_target = SDL_CreateSoftwareRenderer(m_surface);
     if (!m_target) return;
@@ -47,9 +49,12 @@ void OffscreenCanvas::drawScene() {
 
 std::uint32_t OffscreenCanvas::pixel(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    const auto* p = static_cast<const std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch + x * 4;
-    // SDL_PIXELFORMAT_RGBA32 is R, G, B, A in memory order on every byte order
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    const auto* row = static_cast<const std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * 4, 4);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(value, m_surface->format, &r, &g, &b, &a);
+    return (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (std::uint32_t{b} << 8) | a;
 }
 
 bool OffscreenCanvas::savePng(const std::string& path) const {

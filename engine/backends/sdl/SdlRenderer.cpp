@@ -24,6 +24,10 @@ constexpr float kGuard = 2048.f;
 // scratch surface as large as the whole copy; beyond this many outputs' worth of area such a
 // quad is drawn as triangles instead, which cost only what they cover
 constexpr float kCopyAreaLimit = 4.f;
+// stretched copies of pictures kept at most, in outputs' worth of pixels
+constexpr float kStretchedAreaLimit = 4.f;
+// a stretched copy not drawn for this many frames is let go
+constexpr unsigned long long kStretchedKeepFrames = 2;
 
 // SDL's software renderer blits two triangles that share a diagonal and form an upright
 // rectangle as one rectangle copy, which cannot turn the picture: a quarter-turned sprite
@@ -81,18 +85,33 @@ std::uint8_t toByte(float unit) {
 SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(target), m_assets(assets) {
     m_ttfStarted = TTF_Init() == 0;
     if (m_target) SDL_GetRendererOutputSize(m_target, &m_outWidth, &m_outHeight);
+    SDL_RendererInfo info;
+    m_software =
+        m_target && SDL_GetRendererInfo(m_target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& entry : m_labels) SDL_DestroyTexture(entry.second.texture);
-    for (auto& entry : m_pictures) {
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    }
-    if (m_dot) SDL_DestroyTexture(m_dot);
+    releaseTextures();
     for (auto& entry : m_fonts) {
         if (entry.second) TTF_CloseFont(entry.second);
     }
     if (m_ttfStarted) TTF_Quit();
+}
+
+void SdlRenderer::releaseTextures() {
+    // the stretched copies are made from the pictures: they go first
+    dropStretchedCopies(nullptr);
+    for (auto& entry : m_labels) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    m_labels.clear();
+    // failed loads are forgotten too: the files are tried once more
+    for (auto& entry : m_pictures) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    m_pictures.clear();
+    if (m_dot) SDL_DestroyTexture(m_dot);
+    m_dot = nullptr;
 }
 
 void SdlRenderer::beginFrame(Size designSize, const void* shown) {
@@ -130,11 +149,23 @@ void SdlRenderer::endFrame() {
             ++it;
         }
     }
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+        if (m_frame - it->second.lastUsed > kStretchedKeepFrames) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                m_stretchedPixels -= static_cast<std::size_t>(it->first.width) * it->first.height;
+            }
+            it = m_stretched.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (!m_sceneChanged) return;
     m_sceneChanged = false;
     // what the scene now shown has not drawn belongs to the one before
     for (auto it = m_pictures.begin(); it != m_pictures.end();) {
         if (it->second.lastUsed != m_frame) {
+            dropStretchedCopies(it->second.texture);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = m_pictures.erase(it);
         } else {
@@ -160,6 +191,12 @@ bool SdlRenderer::holdsPicture(const std::string& file) const {
     return found != m_pictures.end() && found->second.texture;
 }
 
+std::size_t SdlRenderer::stretchedCopiesHeld() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_stretched.begin(), m_stretched.end(),
+                      [](const auto& entry) { return entry.second.texture != nullptr; }));
+}
+
 SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
     return {design.x * m_scaleX, (m_designHeight - design.y) * m_scaleY};
 }
@@ -175,7 +212,7 @@ SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
     const std::string full = file.empty() ? std::string() : m_assets.path(file);
     if (!file.empty() && isReadableAssetFile(full)) {
         if (SDL_Surface* surface = IMG_Load(full.c_str())) {
-            loaded.texture = SDL_CreateTextureFromSurface(m_target, surface);
+            loaded.texture = textureFrom(surface);
             loaded.opaque = isOpaque(surface);
             if (loaded.texture) loaded.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
             SDL_FreeSurface(surface);
@@ -202,9 +239,20 @@ SDL_Texture* SdlRenderer::softDot() {
             p[3] = toByte(fall * fall * (3.f - 2.f * fall));
         }
     }
-    m_dot = SDL_CreateTextureFromSurface(m_target, surface);
+    m_dot = textureFrom(surface);
     SDL_FreeSurface(surface);
     return m_dot;
+}
+
+SDL_Texture* SdlRenderer::textureFrom(SDL_Surface* surface) {
+    if (m_software && surface->format->format != kSoftwareFormat) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kSoftwareFormat, 0)) {
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(m_target, converted);
+            SDL_FreeSurface(converted);
+            return texture;
+        }
+    }
+    return SDL_CreateTextureFromSurface(m_target, surface);
 }
 
 TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
@@ -219,7 +267,7 @@ TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
 }
 
 void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color,
-                       float u0, float u1) {
+                       float u0, float u1, bool stretchable) {
     if (m_clipEmpty || size.width == 0.f || size.height == 0.f) return;
     // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
     const Vec2 corners[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
@@ -230,7 +278,7 @@ void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& w
         corner[i].color = color;
         corner[i].tex_coord = uv[i];
     }
-    submit(texture, corner, isTurned(world));
+    submit(texture, corner, isTurned(world), stretchable);
 }
 
 void SdlRenderer::triangles(SDL_Texture* texture, const SDL_Vertex* polygon, int count) {
@@ -267,7 +315,7 @@ bool SdlRenderer::isOffScreen(const SDL_Vertex* v, int count, Reach& reach) cons
     return maxX <= 0.f || maxY <= 0.f || minX >= w || minY >= h;
 }
 
-void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned) {
+void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned, bool stretchable) {
     Reach reach;
     // parked nodes far outside the window are skipped before SDL sees them
     if (isOffScreen(corner, 4, reach)) return;
@@ -289,10 +337,84 @@ void SdlRenderer::submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool 
         // an upright quad (cut along upright edges it still is one): one rectangle copy
         SDL_Vertex upright[4];
         toUprightOrder(polygon, upright);
+        if (stretchable && m_software) useStretchedCopy(texture, upright);
         SDL_RenderGeometry(m_target, texture, upright, 4, kShared, 6);
         return;
     }
     triangles(texture, polygon, count);
+}
+
+void SdlRenderer::useStretchedCopy(SDL_Texture*& texture, SDL_Vertex corner[4]) {
+    // the whole picture, not mirrored (SDL draws mirrored copies another way)
+    const SDL_Vertex& first = corner[0];
+    const SDL_Vertex& last = corner[2];
+    if (first.tex_coord.x != 0.f || first.tex_coord.y != 0.f || last.tex_coord.x != 1.f ||
+        last.tex_coord.y != 1.f)
+        return;
+    // SDL's software renderer truncates an upright quad's corner and size to whole pixels and
+    // stretches the picture over that rectangle; the copy is made at that size and drawn there
+    const float left = first.position.x;
+    const float top = first.position.y;
+    const int x = static_cast<int>(left);
+    const int y = static_cast<int>(top);
+    const int w = static_cast<int>(last.position.x - left);
+    const int h = static_cast<int>(last.position.y - top);
+    int pictureW = 0, pictureH = 0;
+    if (w <= 0 || h <= 0 || SDL_QueryTexture(texture, nullptr, nullptr, &pictureW, &pictureH) != 0) return;
+    if (w == pictureW && h == pictureH) return;  // drawn as it is
+    StretchedCopy& copy = m_stretched[StretchKey{texture, w, h}];
+    if (copy.lastUsed == 0) copy.firstSeen = m_frame;  // first sight: a size drawn only once is not copied
+    copy.lastUsed = m_frame;
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    if (!copy.texture) {
+        if (copy.firstSeen == m_frame ||
+            m_stretchedPixels + pixels > kStretchedAreaLimit * m_outWidth * m_outHeight)
+            return;
+        Uint32 format = 0;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        copy.texture = SDL_CreateTexture(m_target, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!copy.texture) return;
+        m_stretchedPixels += pixels;
+        // SDL's own nearest stretch, as it stretches while drawing; no blending into the copy
+        // (SDL leaves a draw's tint and opacity on the texture: the copy takes the plain picture)
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_Texture* previous = SDL_GetRenderTarget(m_target);
+        SDL_SetRenderTarget(m_target, copy.texture);
+        SDL_RenderCopy(m_target, texture, nullptr, nullptr);
+        SDL_SetRenderTarget(m_target, previous);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetTextureBlendMode(copy.texture, mode);
+    texture = copy.texture;
+    const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+    const float x1 = static_cast<float>(x + w), y1 = static_cast<float>(y + h);
+    const SDL_FPoint at[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i) corner[i].position = at[i];
+}
+
+void SdlRenderer::dropStretchedCopies(const SDL_Texture* picture) {
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+        if (picture && it->first.picture != picture) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            m_stretchedPixels -= static_cast<std::size_t>(it->first.width) * it->first.height;
+        }
+        it = m_stretched.erase(it);
+    }
 }
 
 int SdlRenderer::clipToGuard(const SDL_Vertex corner[4], SDL_Vertex out[12]) const {
@@ -344,9 +466,9 @@ void SdlRenderer::drawPicture(const std::string& file, Size size, const AffineTr
     SDL_SetTextureBlendMode(texture, pic.opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Color tint{color.r, color.g, color.b, opacity};
     if (flipX) {
-        quad(texture, size, world, tint, 1.f, 0.f);
+        quad(texture, size, world, tint, 1.f, 0.f, true);
     } else {
-        quad(texture, size, world, tint, 0.f, 1.f);
+        quad(texture, size, world, tint, 0.f, 1.f, true);
     }
 }
 

@@ -53,13 +53,27 @@ public:
     void pushClip(const Rect& windowRect) override;
     void popClip() override;
 
+    /// The device lost its textures (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET: a phone
+    /// that dropped its GL context): lets go of every picture, label and particle texture, and
+    /// each is made again the next time it is drawn. Fonts are kept. Call between frames.
+    void releaseTextures();
+
     /// Label textures rendered since construction (each text, size or font change is one).
     unsigned long long labelRenders() const { return m_labelRenders; }
     /// Pictures held now, and their decoded size in bytes (four per pixel).
     std::size_t picturesHeld() const;
     std::size_t pictureBytesHeld() const;
     bool holdsPicture(const std::string& file) const;
+    /// Stretched copies of pictures held now (software targets only).
+    std::size_t stretchedCopiesHeld() const;
     SDL_Renderer* target() const { return m_target; }
+
+    /// The pixel format pictures are held in on a software target, and the one an offscreen
+    /// canvas draws on. SDL's software renderer copies a stretched picture (every sprite at a
+    /// window of another shape than the design's) with a blitter of its own only between the
+    /// formats its blit table lists, ARGB8888 among them; any other pair, RGBA32 output above
+    /// all, goes pixel by pixel through its generic blitter at several times the cost.
+    static constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
 
 private:
     struct LabelEntry {
@@ -82,12 +96,22 @@ private:
     /// The picture, loaded on first use; marks it used by this frame.
     Picture picture(const std::string& file);
     SDL_Texture* softDot();
+    /// A texture of the surface (not consumed), in kSoftwareFormat on a software target.
+    SDL_Texture* textureFrom(SDL_Surface* surface);
     TTF_Font* font(const std::string& file, int pixelSize);
     SDL_FPoint toPixels(Vec2 design) const;
+    /// `stretchable`: the texture is a picture's, which may be drawn through a stretched copy.
     void quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color, float u0,
-              float u1);
+              float u1, bool stretchable = false);
     /// Sends a quad (corners in order round it) to SDL, skipping it when off the output.
-    void submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned);
+    void submit(SDL_Texture* texture, const SDL_Vertex corner[4], bool turned, bool stretchable = false);
+    /// On a software target, an upright quad of a whole picture that SDL would stretch while
+    /// drawing is drawn from a copy made at its pixel size instead (made the second frame that
+    /// size is drawn, kept while drawn): SDL blends an unstretched copy several times faster.
+    /// May replace `texture` and snap `corner` (top-left first) to the pixels SDL would cover.
+    void useStretchedCopy(SDL_Texture*& texture, SDL_Vertex corner[4]);
+    /// Lets go of the stretched copies of `picture` (all of them when null).
+    void dropStretchedCopies(const SDL_Texture* picture);
     /// How the vertices' box lies against the output.
     struct Reach {
         /// It reaches far beyond the output (SDL must not see such coordinates).
@@ -107,6 +131,7 @@ private:
     SDL_Renderer* m_target;
     AssetSource& m_assets;
     bool m_ttfStarted = false;
+    bool m_software = false;  // SDL's software renderer: pictures are held in kSoftwareFormat
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;
     float m_designHeight = 768.f;
@@ -127,6 +152,23 @@ private:
 
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+
+    struct StretchKey {
+        const SDL_Texture* picture;
+        int width;
+        int height;
+        bool operator<(const StretchKey& o) const {
+            if (picture != o.picture) return picture < o.picture;
+            return width != o.width ? width < o.width : height < o.height;
+        }
+    };
+    struct StretchedCopy {
+        SDL_Texture* texture = nullptr;  // null until the size is drawn a second frame
+        unsigned long long firstSeen = 0;
+        unsigned long long lastUsed = 0;
+    };
+    std::map<StretchKey, StretchedCopy> m_stretched;
+    std::size_t m_stretchedPixels = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -639,6 +640,56 @@ TEST(Generator, MakesTheSameFilesEveryRun) {
         ++compared;
     }
     EXPECT_GE(compared, 7);
+    fs::remove_all(out);
+}
+
+// the launcher icon: square at every density, its corners left to the launcher's mask and its
+// middle opaque
+void expectIcon(const std::string& path, int size) {
+    cairo_surface_t* icon = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(icon), CAIRO_STATUS_SUCCESS) << path;
+    EXPECT_EQ(cairo_image_surface_get_width(icon), size) << path;
+    EXPECT_EQ(cairo_image_surface_get_height(icon), size) << path;
+    cairo_surface_flush(icon);
+    const unsigned char* data = cairo_image_surface_get_data(icon);
+    const int stride = cairo_image_surface_get_stride(icon);
+    auto alpha = [&](int x, int y) {
+        std::uint32_t argb;
+        std::memcpy(&argb, data + y * stride + x * 4, 4);
+        return argb >> 24;
+    };
+    for (const auto& corner : {std::pair<int, int>{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+        EXPECT_EQ(alpha(corner.first, corner.second), 0u) << path << " corner";
+    EXPECT_EQ(alpha(size / 2, size / 2), 255u) << path << " middle";
+    EXPECT_EQ(alpha(size / 2, size / 8), 255u) << path << " sky";
+    cairo_surface_destroy(icon);
+}
+
+TEST(AndroidRes, TheLauncherIconAtEveryDensity) {
+    const std::pair<const char*, int> densities[] = {{"mipmap-mdpi", 48},
+                                                     {"mipmap-hdpi", 72},
+                                                     {"mipmap-xhdpi", 96},
+                                                     {"mipmap-xxhdpi", 144},
+                                                     {"mipmap-xxxhdpi", 192}};
+    for (const auto& d : densities)
+        expectIcon(std::string(BW_ANDROID_RES_DIR) + "/" + d.first + "/ic_launcher.png", d.second);
+}
+
+TEST(Generator, DrawsTheLauncherIconAtAnySize) {
+    if (g_generator.empty()) GTEST_SKIP() << "no --generator given";
+    const fs::path out = fs::temp_directory_path() / ("assetgen-icon-" + std::to_string(::getpid()));
+    const std::string command = "\"" + g_generator + "\" --only no-such-asset --icon 512 \"" +
+                                (out / "icon-512.png").string() + "\" --icon 192 \"" +
+                                (out / "icon-192.png").string() + "\" \"" + out.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    expectIcon((out / "icon-512.png").string(), 512);
+    expectIcon((out / "icon-192.png").string(), 192);
+    // the 192 px icon is the same drawing as Android's xxxhdpi one
+    EXPECT_EQ(readBytes((out / "icon-192.png").string()),
+              readBytes(std::string(BW_ANDROID_RES_DIR) + "/mipmap-xxxhdpi/ic_launcher.png"));
+    const std::string bad = "\"" + g_generator + "\" --only no-such-asset --icon 5 \"" +
+                            (out / "tiny.png").string() + "\" \"" + out.string() + "\" 2> /dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0);
     fs::remove_all(out);
 }
 

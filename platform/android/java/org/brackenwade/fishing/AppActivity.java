@@ -4,11 +4,17 @@ import android.app.AlertDialog;
 import android.content.pm.PackageInfo;
 import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
+import android.media.AudioAttributes;
+import android.media.AudioFocusRequest;
+import android.media.AudioManager;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.DisplayMetrics;
 import android.util.Log;
 import android.view.KeyEvent;
 import android.view.MotionEvent;
+import android.window.OnBackInvokedCallback;
+import android.window.OnBackInvokedDispatcher;
 
 import java.io.ByteArrayOutputStream;
 import java.io.File;
@@ -24,7 +30,8 @@ import org.libsdl.app.SDLActivity;
  * The host activity. SDL's activity (org.libsdl.app, from the SDL release the native side is
  * built with) owns the GL surface and the sound device and runs the native SDL_main, which
  * draws the game's frames on its own thread. This class tells the game what happens to the
- * activity: start and stop, pause and resume, the back key and the first finger's touches. Its
+ * activity: start and stop, pause and resume, the audio focus, the back key and the first
+ * finger's touches. Its
  * static exitpopup is the exit confirmation the game asks for when the player presses back on
  * the main screen (class path "org/brackenwade/fishing/AppActivity" in the game's
  * configuration).
@@ -37,8 +44,18 @@ public class AppActivity extends SDLActivity {
 
     private static volatile AppActivity shown;
 
+    /** Android 13 (API 33) brought the back callback; from then on it is the way back arrives. */
+    private static final int BACK_CALLBACK_API = 33;
+
     private int finger = -1;  // pointer id of the finger the game follows, -1 for none
     private boolean nativeReady;  // libmain.so loaded: its methods may be called
+    private long started;  // this instance's start of the game (0: none); its stop ends only that
+    private final SoundFocus soundFocus = new SoundFocus();
+    private final AudioManager.OnAudioFocusChangeListener focusListener = change -> {
+        if (nativeReady) soundFocus.onFocusChange(change);
+    };
+    private AudioFocusRequest focusRequest;  // API 26 and later
+    private OnBackInvokedCallback backCallback;  // API 33 and later
 
     @Override
     protected String[] getLibraries() {
@@ -52,10 +69,9 @@ public class AppActivity extends SDLActivity {
         DisplayMetrics metrics = getResources().getDisplayMetrics();
         try {
             String assets = copyAssets();
-            if (!NativeGame.start(metrics.widthPixels, metrics.heightPixels, getFilesDir().getAbsolutePath(),
-                                  assets, readConfig())) {
-                Log.e(TAG, "the game did not start");
-            }
+            started = NativeGame.start(metrics.widthPixels, metrics.heightPixels, getFilesDir().getAbsolutePath(),
+                                       assets, readConfig());
+            if (started == 0) Log.e(TAG, "the game did not start");
             nativeReady = true;
         } catch (UnsatisfiedLinkError e) {
             Log.e(TAG, "libmain.so is missing or stale", e);  // SDL's activity says so on screen
@@ -67,32 +83,93 @@ public class AppActivity extends SDLActivity {
                     NativeGame.resize(right - left, bottom - top);
                 }
             });
+        if (Build.VERSION.SDK_INT >= BACK_CALLBACK_API) {
+            // registered after SDL's activity: the latest callback of a priority is the one called
+            backCallback = () -> NativeGame.keyReleased(NativeGame.KEYCODE_BACK);
+            getOnBackInvokedDispatcher().registerOnBackInvokedCallback(
+                OnBackInvokedDispatcher.PRIORITY_DEFAULT, backCallback);
+        }
     }
 
     @Override
     protected void onResume() {
         super.onResume();
-        if (nativeReady) NativeGame.resume();
+        if (!nativeReady) return;
+        NativeGame.resume();
+        requestSoundFocus();
     }
 
     @Override
     protected void onPause() {
-        if (nativeReady) NativeGame.pause();
+        if (nativeReady) {
+            abandonSoundFocus();
+            NativeGame.pause();
+        }
         super.onPause();
     }
 
     @Override
     protected void onDestroy() {
-        if (nativeReady) NativeGame.stop();
+        if (backCallback != null) {
+            getOnBackInvokedDispatcher().unregisterOnBackInvokedCallback(backCallback);
+            backCallback = null;
+        }
+        // a newer instance may have started its own game already (a quick relaunch after Quit):
+        // this stop ends only the game this instance started
+        if (nativeReady) NativeGame.stop(started);
+        started = 0;
         if (shown == this) shown = null;
         super.onDestroy();
     }
 
-    /** The back key goes to the game alone: it decides whether to leave (exitpopup). */
+    /** Asks for the audio focus for the game's music and effects, which wait until it comes. */
+    @SuppressWarnings("deprecation")
+    private void requestSoundFocus() {
+        AudioManager audio = (AudioManager) getSystemService(AUDIO_SERVICE);
+        if (audio == null) return;
+        int result;
+        if (Build.VERSION.SDK_INT >= 26) {
+            AudioAttributes attributes = new AudioAttributes.Builder()
+                .setUsage(AudioAttributes.USAGE_GAME)
+                .setContentType(AudioAttributes.CONTENT_TYPE_MUSIC)
+                .build();
+            // a prompt that would duck us pauses us instead (SoundFocus holds the sound)
+            focusRequest = new AudioFocusRequest.Builder(AudioManager.AUDIOFOCUS_GAIN)
+                .setAudioAttributes(attributes)
+                .setWillPauseWhenDucked(true)
+                .setOnAudioFocusChangeListener(focusListener)
+                .build();
+            result = audio.requestAudioFocus(focusRequest);
+        } else {
+            result = audio.requestAudioFocus(focusListener, AudioManager.STREAM_MUSIC, AudioManager.AUDIOFOCUS_GAIN);
+        }
+        soundFocus.onRequestResult(result);
+    }
+
+    /** In the background SDL stops the sound device itself; the focus goes back to the others. */
+    @SuppressWarnings("deprecation")
+    private void abandonSoundFocus() {
+        AudioManager audio = (AudioManager) getSystemService(AUDIO_SERVICE);
+        if (audio == null) return;
+        if (Build.VERSION.SDK_INT >= 26) {
+            if (focusRequest != null) audio.abandonAudioFocusRequest(focusRequest);
+            focusRequest = null;
+        } else {
+            audio.abandonAudioFocus(focusListener);
+        }
+    }
+
+    /**
+     * The back key goes to the game alone: it decides whether to leave (exitpopup). From API 33
+     * it comes through the back callback (with the manifest's enableOnBackInvokedCallback the
+     * key event no longer arrives); below it as KEYCODE_BACK, on release. A back key event seen
+     * on API 33 or later is swallowed so that one press never counts twice.
+     */
     @Override
     public boolean dispatchKeyEvent(KeyEvent event) {
         if (nativeReady && event.getKeyCode() == KeyEvent.KEYCODE_BACK) {
-            if (event.getAction() == KeyEvent.ACTION_UP && !event.isCanceled()) {
+            if (Build.VERSION.SDK_INT < BACK_CALLBACK_API && event.getAction() == KeyEvent.ACTION_UP
+                && !event.isCanceled()) {
                 NativeGame.keyReleased(NativeGame.KEYCODE_BACK);
             }
             return true;

@@ -21,12 +21,16 @@ public final class NativeGame {
      * Launches the game in a view of width x height pixels, with its settings in filesDir
      * ("settings.sqlite"), its pictures and sounds in assetsDir and the "key = value"
      * configuration text config ("" for the built-in one). A game already running is stopped
-     * first. False when the view size is not positive.
+     * first. Returns this start's number for stop, 0 when the game did not start (a view size
+     * that is not positive).
      */
-    public static native boolean start(int width, int height, String filesDir, String assetsDir, String config);
+    public static native long start(int width, int height, String filesDir, String assetsDir, String config);
 
-    /** Saves the settings and ends the game. */
-    public static native void stop();
+    /**
+     * Saves the settings and ends the game that start returned started for; the stop of an
+     * earlier start (an old activity's late onDestroy) leaves a newer game running.
+     */
+    public static native void stop(long started);
 
     /** The activity went to the background: nothing of the game runs until resume. */
     public static native void pause();
@@ -40,8 +44,14 @@ public final class NativeGame {
     /** A touch of the first finger in view pixels, origin top-left. */
     public static native void touch(int action, float x, float y);
 
-    /** The view's size in pixels changed. */
+    /**
+     * The view's size in pixels changed. The game keeps its 5:3 shape in the largest such box
+     * of the view, with bars on the other sides; touches are mapped through that box.
+     */
     public static native void resize(int width, int height);
+
+    /** The app lost (false) or regained (true) the audio focus: the game's sound pauses or goes on. */
+    public static native void audioFocus(boolean focused);
 
     /** Runs one frame of the given length in seconds; false when no game runs. */
     public static native boolean frame(float seconds);

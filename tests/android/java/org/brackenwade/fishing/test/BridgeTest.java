@@ -9,6 +9,7 @@ import java.util.Map;
 
 import org.brackenwade.fishing.AppActivity;
 import org.brackenwade.fishing.NativeGame;
+import org.brackenwade.fishing.SoundFocus;
 
 /**
  * Plays the host activity against the native library on this JVM: starts the game through
@@ -23,6 +24,8 @@ public final class BridgeTest {
 
     private static String assets;
     private static Path scratch;
+    /** The last start's number, which stop takes. */
+    private static long started;
 
     private interface Case {
         void run() throws Exception;
@@ -52,7 +55,12 @@ public final class BridgeTest {
         cases.put("a touch in view pixels, origin top-left, presses the play button",
                   () -> touchPressesPlay(1280, 720, 0, 0));
         cases.put("after a resize a touch lands in the new view's pixels", () -> touchPressesPlay(1280, 720, 2400, 1080));
+        cases.put("in a split-screen window a touch is mapped through the letterbox",
+                  () -> touchPressesPlay(1280, 720, 1080, 1200));
         cases.put("stop saves the settings and the next start reads them back", BridgeTest::stopSavesSettings);
+        cases.put("a late stop of an earlier start leaves the newer game running", BridgeTest::lateStop);
+        cases.put("audio focus: a loss holds the sound, a gain lets it go, a start keeps it",
+                  BridgeTest::audioFocus);
 
         int failed = 0;
         for (Map.Entry<String, Case> c : cases.entrySet()) {
@@ -65,7 +73,7 @@ public final class BridgeTest {
                 failed++;
                 System.out.println("FAIL " + c.getKey() + ": " + t);
             } finally {
-                NativeGame.stop();
+                NativeGame.stop(started);
             }
         }
         System.exit(failed == 0 ? 0 : 1);
@@ -75,7 +83,7 @@ public final class BridgeTest {
 
     private static void startLaunches() throws Exception {
         Path files = newFilesDir();
-        check(NativeGame.start(1280, 720, files.toString(), assets, ""), "start returned false");
+        check(start(1280, 720, files.toString(), assets, ""), "start returned false");
         check(Probe.screen().equals("SplaceScreen"), "first screen is " + Probe.screen());
         check(Files.size(files.resolve("settings.sqlite")) > 0, "no settings.sqlite in the files folder");
         check(Probe.storedInt("globleBomb") == 3, "first-launch bomb stock " + Probe.storedInt("globleBomb"));
@@ -85,10 +93,10 @@ public final class BridgeTest {
 
     private static void startRefusesNoSize() throws Exception {
         Path files = newFilesDir();
-        check(!NativeGame.start(0, 720, files.toString(), assets, ""), "started in a 0 x 720 view");
-        check(!NativeGame.start(1280, -1, files.toString(), assets, ""), "started in a 1280 x -1 view");
+        check(!start(0, 720, files.toString(), assets, ""), "started in a 0 x 720 view");
+        check(!start(1280, -1, files.toString(), assets, ""), "started in a 1280 x -1 view");
         check(!NativeGame.frame(FRAME), "a frame ran without a game");
-        check(NativeGame.start(1280, 720, files.toString(), assets, ""), "a good start after the refusals failed");
+        check(start(1280, 720, files.toString(), assets, ""), "a good start after the refusals failed");
         check(NativeGame.frame(FRAME), "no frame after a good start");
     }
 
@@ -165,7 +173,7 @@ public final class BridgeTest {
         final boolean[] frameInside = {true};
         AppActivity.onExit = () -> {
             frameInside[0] = NativeGame.frame(FRAME);
-            NativeGame.stop();
+            NativeGame.stop(started);
             NativeGame.pause();
         };
         NativeGame.keyReleased(NativeGame.KEYCODE_BACK);
@@ -179,7 +187,7 @@ public final class BridgeTest {
     }
 
     private static void pauseResume() throws Exception {
-        check(NativeGame.start(1280, 720, newFilesDir().toString(), assets, ""), "start returned false");
+        check(start(1280, 720, newFilesDir().toString(), assets, ""), "start returned false");
         seconds(1.0);
         check(Probe.screen().equals("SplaceScreen"), "screen after 1 s: " + Probe.screen());
         NativeGame.pause();
@@ -209,7 +217,7 @@ public final class BridgeTest {
 
     private static void touchPressesPlay(int width, int height, int resizedWidth, int resizedHeight)
             throws Exception {
-        check(NativeGame.start(width, height, newFilesDir().toString(), assets, ""), "start returned false");
+        check(start(width, height, newFilesDir().toString(), assets, ""), "start returned false");
         seconds(2.1);
         check(Probe.screen().equals("MainScreen"), "not on the main screen: " + Probe.screen());
         int w = width;
@@ -230,10 +238,10 @@ public final class BridgeTest {
 
     private static void stopSavesSettings() throws Exception {
         Path files = newFilesDir();
-        check(NativeGame.start(1280, 720, files.toString(), assets, ""), "start returned false");
+        check(start(1280, 720, files.toString(), assets, ""), "start returned false");
         frames(1);
         Probe.setStoredInt("globleBomb", 7);
-        NativeGame.stop();
+        NativeGame.stop(started);
         check(!NativeGame.frame(FRAME), "a frame ran after stop");
         // the entries do nothing without a game
         NativeGame.pause();
@@ -241,30 +249,96 @@ public final class BridgeTest {
         NativeGame.keyReleased(NativeGame.KEYCODE_BACK);
         NativeGame.touch(NativeGame.TOUCH_DOWN, 10, 10);
         NativeGame.resize(800, 600);
-        check(NativeGame.start(1280, 720, files.toString(), assets, ""), "the second start returned false");
+        check(start(1280, 720, files.toString(), assets, ""), "the second start returned false");
         check(Probe.storedInt("globleBomb") == 7, "bomb stock after a restart: " + Probe.storedInt("globleBomb"));
     }
 
+    private static void lateStop() throws Exception {
+        check(start(1280, 720, newFilesDir().toString(), assets, ""), "the first start returned 0");
+        long first = started;
+        frames(5);
+        // the activity was finished and launched again before the old one's onDestroy
+        check(start(1280, 720, newFilesDir().toString(), assets, ""), "the second start returned 0");
+        check(started != first, "both starts have the number " + first);
+        frames(5);
+        NativeGame.stop(first);
+        check(NativeGame.frame(FRAME), "the old activity's stop ended the new game");
+        seconds(2.1);
+        check(Probe.screen().equals("MainScreen"), "the new game did not go on: " + Probe.screen());
+        NativeGame.stop(0);
+        check(NativeGame.frame(FRAME), "a stop of no start ended the game");
+        NativeGame.stop(started);
+        check(!NativeGame.frame(FRAME), "the new game's own stop did not end it");
+    }
+
+    private static void audioFocus() throws Exception {
+        SoundFocus focus = new SoundFocus();
+        check(start(1280, 720, newFilesDir().toString(), assets, ""), "start returned 0");
+        focus.onRequestResult(SoundFocus.REQUEST_GRANTED);
+        check(!Probe.soundHeld(), "the sound is held with the focus granted");
+        int[] losses = {SoundFocus.LOSS_TRANSIENT, SoundFocus.LOSS_TRANSIENT_CAN_DUCK, SoundFocus.LOSS};
+        for (int loss : losses) {
+            focus.onFocusChange(loss);
+            check(Probe.soundHeld(), "focus change " + loss + " left the sound playing");
+            frames(5);
+            focus.onFocusChange(SoundFocus.GAIN);
+            check(!Probe.soundHeld(), "the gain after " + loss + " left the sound held");
+        }
+        focus.onFocusChange(SoundFocus.LOSS);
+        focus.onFocusChange(12345);  // not a focus code: changes nothing
+        check(Probe.soundHeld(), "an unknown code let the sound go");
+        // a new start while another app holds the focus starts silent, and the gain frees it
+        check(start(1280, 720, newFilesDir().toString(), assets, ""), "the second start returned 0");
+        check(Probe.soundHeld(), "a start while the focus is elsewhere plays");
+        focus.onRequestResult(0);  // AUDIOFOCUS_REQUEST_FAILED
+        check(Probe.soundHeld(), "a failed request let the sound go");
+        focus.onRequestResult(SoundFocus.REQUEST_GRANTED);
+        check(!Probe.soundHeld(), "a granted request left the sound held");
+    }
+
     // --- helpers ---
+
+    /** Starts the game; false when start returned 0. Keeps the number for stop. */
+    private static boolean start(int width, int height, String files, String assetsDir, String config) {
+        long number = NativeGame.start(width, height, files, assetsDir, config);
+        if (number != 0) started = number;
+        return number != 0;
+    }
 
     private static Path newFilesDir() throws Exception {
         return Files.createTempDirectory(scratch, "files");
     }
 
     private static void startAtMainScreen(String config) throws Exception {
-        check(NativeGame.start(1280, 720, newFilesDir().toString(), assets, config), "start returned false");
+        check(start(1280, 720, newFilesDir().toString(), assets, config), "start returned false");
         seconds(2.1);
         check(Probe.screen().equals("MainScreen"), "not on the main screen: " + Probe.screen());
     }
 
-    /** Taps the centre of a node, converted by hand from design points to view pixels. */
+    /**
+     * Taps the centre of a node, converted by hand from design points to view pixels: the game
+     * shows in the largest centred 5:3 box of the view.
+     */
     private static void tapDesignPoint(String node, int viewWidth, int viewHeight) {
         float[] box = Probe.box(node);
         check(box != null, "no node " + node);
         float cx = box[0] + box[2] / 2f;
         float cy = box[1] + box[3] / 2f;
-        float x = cx * viewWidth / DESIGN_W;
-        float y = (DESIGN_H - cy) * viewHeight / DESIGN_H;
+        long w = viewWidth;
+        long h = viewHeight;
+        long boxW = w;
+        long boxH = h;
+        if (w * 3 > h * 5) {
+            boxW = (h * 5 + 1) / 3;
+        } else {
+            boxH = (w * 3 + 2) / 5;
+        }
+        if (w - boxW <= 1) boxW = w;
+        if (h - boxH <= 1) boxH = h;
+        float left = (w - boxW) / 2;
+        float top = (h - boxH) / 2;
+        float x = left + cx * boxW / DESIGN_W;
+        float y = top + (DESIGN_H - cy) * boxH / DESIGN_H;
         NativeGame.touch(NativeGame.TOUCH_DOWN, x, y);
         NativeGame.touch(NativeGame.TOUCH_UP, x, y);
     }

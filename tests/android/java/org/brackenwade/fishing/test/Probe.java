@@ -19,6 +19,9 @@ final class Probe {
     /** Writes a stored int without flushing it. */
     static native void setStoredInt(String key, int value);
 
+    /** Whether the running game's sound is held (the audio focus is elsewhere). */
+    static native boolean soundHeld();
+
     /** Runs frames on a native thread the VM does not know; true when all ran. */
     static native boolean framesOnNativeThread(int count, float seconds);
 }
