@@ -28,6 +28,36 @@ public:
         return stepOther(a, dt);
     }
 
+    /// a.step(dt) for an action that has started and is not stopped; true when it is not done
+    /// and nothing but the engine's own inline bodies ran (no call-back, no virtual call, no
+    /// part started): then the node's action list and the path to the inner actions are as
+    /// they were. False: anything may have changed; ask isDone() again.
+    [[gnu::always_inline]] static bool stepHot(Action& a, float dt) {
+        if (a.m_kind == Action::StepKind::RepeatForever) {
+            auto& r = static_cast<RepeatForever&>(a);
+            FiniteTimeAction& inner = *r.m_inner;  // that kind has an inner action
+            const Stepped s = inner.m_kind == Action::StepKind::Sequence
+                                  ? sequenceHot(static_cast<Sequence&>(inner), dt)
+                                  : stepLeaf(inner, dt);
+            if (s == Stepped::Running) return true;
+            if (s == Stepped::Done) restart(r);
+            return false;
+        }
+        switch (a.m_kind) {
+            case Action::StepKind::Sequence:
+                return sequenceHot(static_cast<Sequence&>(a), dt) == Stepped::Running;
+            case Action::StepKind::MoveBy:
+            case Action::StepKind::ScaleTo:
+            case Action::StepKind::RotateBy:
+            case Action::StepKind::RotateTo:
+            case Action::StepKind::Delay:
+                return stepLeaf(static_cast<FiniteTimeAction&>(a), dt) == Stepped::Running;
+            default:
+                step(a, dt);
+                return false;
+        }
+    }
+
     /// a.stepPart(dt), then a.isDone().
     [[gnu::always_inline]] static bool stepPart(FiniteTimeAction& a, float dt) {
         if (a.m_kind == Action::StepKind::Sequence) return sequence(static_cast<Sequence&>(a), dt);
@@ -56,7 +86,7 @@ public:
     /// RepeatForever::step(dt).
     [[gnu::always_inline]] static void repeatForever(RepeatForever& r, float dt) {
         FiniteTimeAction* inner = r.m_inner.get();
-        if (!inner) return;
+        if (!inner) return;  // only a RepeatForever made without one, of the Virtual kind
         if (stepPart(*inner, dt)) restart(r);
     }
 
@@ -128,7 +158,7 @@ private:
     /// its node's fields.
     template <class Apply>
     [[gnu::always_inline]] static Stepped clock(FiniteTimeAction& a, float dt, Apply apply) {
-        if (a.m_started && a.m_finished) {
+        if (a.m_finished && a.m_started) {  // finished first: it is the one that is mostly false
             a.m_overshoot = dt;
             return Stepped::Done;
         }
@@ -142,6 +172,19 @@ private:
         }
         apply(a.m_elapsed * a.m_invDuration);
         return Stepped::Running;  // it was not done, and this step did not finish it
+    }
+
+    /// sequence() telling what ran: Running only when its part went on running inline.
+    [[gnu::always_inline]] static Stepped sequenceHot(Sequence& s, float dt) {
+        if (s.isDone()) {
+            s.m_overshoot = dt;
+            return Stepped::Done;
+        }
+        s.m_elapsed += dt;
+        const Stepped part = stepLeaf(*s.m_part, dt);
+        if (part == Stepped::Running) return Stepped::Running;
+        if (part == Stepped::Done) nextParts(s);  // starts the next part: other code may run
+        return s.isDone() ? Stepped::Done : Stepped::Called;
     }
 
     /// a.stepPart(dt): the leaf kinds inline, anything else out of line.

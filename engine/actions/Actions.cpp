@@ -506,7 +506,8 @@ std::unique_ptr<Action> Repeat::clone() const {
 
 std::unique_ptr<RepeatForever> RepeatForever::create(ActionPtr inner) {
     auto a = std::make_unique<RepeatForever>();
-    a->m_kind = StepKind::RepeatForever;
+    // without an inner action it keeps the virtual step, which checks for one
+    if (inner) a->m_kind = StepKind::RepeatForever;
     a->m_inner = std::move(inner);
     return a;
 }
