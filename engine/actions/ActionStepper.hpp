@@ -95,7 +95,8 @@ public:
         if (!target) return;
         const Vec2 now = target->getPosition();
         // moves are relative: a node placed elsewhere keeps moving from there by the same amounts
-        if (now != a.m_lastSet) {
+        // per axis, so that each compare is one branch (the same test as now != m_lastSet)
+        if (now.x != a.m_lastSet.x || now.y != a.m_lastSet.y) {
             a.m_origin = now - a.m_previous;
             a.m_snapEnd = false;  // the end point no longer applies, only the amounts
         }

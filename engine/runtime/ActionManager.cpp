@@ -152,13 +152,13 @@ void ActionManager::afterStep(std::size_t i, Node* node, bool finished) {
 // engine's own bodies, so the target list is as it was.
 inline bool ActionManager::stepTarget(std::size_t i, const Target& target, float dt) {
     Node* node = target.node;
-    if (!node) return true;
-    Action* solo = target.solo;
+    Action* solo = target.solo;  // null in a hole too
     if (solo && node->isActive()) {
         if (ActionStepper::stepHot(*solo, dt)) return true;
         afterStep(i, node, solo->isDone() || solo->isStopped());
         return false;
     }
+    if (!node) return true;
     stepGeneral(i, node, dt);
     return false;
 }
