@@ -49,7 +49,7 @@ protected:
     };
 
     Node* m_target = nullptr;
-    const Action* m_activeInner = nullptr;
+    Action* m_activeInner = nullptr;  // a Sequence's part under way: beside the fields a step reads
     float m_duration = 0.f;
     bool m_stopped = false;
     StepKind m_kind = StepKind::Virtual;

@@ -71,7 +71,7 @@ public:
             return true;
         }
         s.m_elapsed += dt;
-        switch (stepLeaf(*s.m_part, dt)) {
+        switch (stepLeaf(*s.part(), dt)) {
             case Stepped::Running:
                 return false;  // nothing but the part and the node changed: still not done
             case Stepped::Called:
@@ -182,7 +182,7 @@ private:
             return Stepped::Done;
         }
         s.m_elapsed += dt;
-        const Stepped part = stepLeaf(*s.m_part, dt);
+        const Stepped part = stepLeaf(*s.part(), dt);
         if (part == Stepped::Running) return Stepped::Running;
         if (part == Stepped::Done) nextParts(s);  // starts the next part: other code may run
         return s.isDone() ? Stepped::Done : Stepped::Called;

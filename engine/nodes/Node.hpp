@@ -150,7 +150,7 @@ public:
     /// its schedules, actions and input listeners never run again; it is still drawn.
     bool isFrozen() const { return m_frozen; }
     /// Running and not frozen: schedules, actions and listeners run only then.
-    bool isActive() const { return m_running && !m_frozen; }
+    bool isActive() const { return m_active; }
     /// Engine internals (director): freezes this node and its subtree for good; children
     /// added later are frozen too.
     void freeze();
@@ -187,6 +187,7 @@ private:
     mutable bool m_transformDirty = true;
     std::uint8_t m_opacity = 255;
     bool m_visible = true;
+    bool m_active = false;  // m_running && !m_frozen, read by every action step
     int m_actionSlot = -1;  // index in the action manager's target list, -1 when not listed
 
     Node* m_parent = nullptr;

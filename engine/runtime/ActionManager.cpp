@@ -94,8 +94,9 @@ inline void ActionManager::prefetchTarget(const Target& ahead) {
     prefetchAt(addressOf(ahead.node) + 32);
     prefetchAt(addressOf(ahead.node) + 55);
     prefetchAt(addressOf(ahead.solo) + 8);
-    prefetchAt(ahead.inner + 8);
-    prefetchAt(ahead.inner + 63);
+    prefetchAt(addressOf(ahead.solo) + 39);
+    prefetchAt(ahead.inner + 16);
+    prefetchAt(ahead.inner + 35);
     prefetchAt(ahead.leaf + 8);
     prefetchAt(ahead.leaf + 72);
 }
@@ -169,14 +170,23 @@ void ActionManager::tick(float dt) {
     const std::size_t count = m_targets.size();
     constexpr std::size_t kAhead = 8;
     const std::size_t prefetched = count > kAhead ? count - kAhead : 0;
-    const Target* targets = m_targets.data();  // read again after anything that may list more
-    std::size_t i = 0;
-    for (; i < prefetched; ++i) {
-        prefetchTarget(targets[i + kAhead]);
-        if (!stepTarget(i, targets[i], dt)) targets = m_targets.data();
+    // walked by pointer; the list is read again after anything that may have listed more
+    const Target* targets = m_targets.data();
+    const Target* at = targets;
+    for (; at < targets + prefetched; ++at) {
+        prefetchTarget(at[kAhead]);
+        if (!stepTarget(static_cast<std::size_t>(at - targets), *at, dt)) {
+            const std::size_t i = static_cast<std::size_t>(at - targets);
+            targets = m_targets.data();
+            at = targets + i;
+        }
     }
-    for (; i < count; ++i) {
-        if (!stepTarget(i, targets[i], dt)) targets = m_targets.data();
+    for (; at < targets + count; ++at) {
+        if (!stepTarget(static_cast<std::size_t>(at - targets), *at, dt)) {
+            const std::size_t i = static_cast<std::size_t>(at - targets);
+            targets = m_targets.data();
+            at = targets + i;
+        }
     }
     m_ticking = false;
     if (m_needsCompact) compact();
