@@ -201,9 +201,14 @@ private:
                 return clock(a, dt, [&a](float t) { rotateTo(static_cast<RotateTo&>(a), t); });
             case Action::StepKind::Delay:
                 return clock(a, dt, [](float) {});
-            default:
+            // every kind is listed, so that the jump needs no range check
+            case Action::StepKind::Virtual:
+            case Action::StepKind::FadeTo:
+            case Action::StepKind::Sequence:
+            case Action::StepKind::RepeatForever:
                 return stepOtherPart(a, dt) ? Stepped::Done : Stepped::Called;
         }
+        __builtin_unreachable();  // m_kind only ever holds a StepKind
     }
 
     // Out of line: the other kinds, and what happens once per part or per round.

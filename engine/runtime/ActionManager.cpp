@@ -1,6 +1,7 @@
 #include "engine/runtime/ActionManager.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/actions/Action.hpp"
 #include "engine/actions/ActionStepper.hpp"
@@ -149,18 +150,17 @@ void ActionManager::afterStep(std::size_t i, Node* node, bool finished) {
     target.leaf = addressOf(inner ? inner->activeInner() : nullptr);
 }
 
-// Steps target i; true when it took the common way: one action, and its step ran none but the
-// engine's own bodies, so the target list is as it was.
-inline bool ActionManager::stepTarget(std::size_t i, const Target& target, float dt) {
-    Node* node = target.node;
-    Action* solo = target.solo;  // null in a hole too
+inline bool ActionManager::stepTarget(const Target* at, const Target* list, float dt) {
+    Node* node = at->node;
+    Action* solo = at->solo;  // null in a hole too
+    // the index only on the slow ways: worked out there, not for every target
     if (solo && node->isActive()) {
         if (ActionStepper::stepHot(*solo, dt)) return true;
-        afterStep(i, node, solo->isDone() || solo->isStopped());
+        afterStep(static_cast<std::size_t>(at - list), node, solo->isDone() || solo->isStopped());
         return false;
     }
     if (!node) return true;
-    stepGeneral(i, node, dt);
+    stepGeneral(static_cast<std::size_t>(at - list), node, dt);
     return false;
 }
 
@@ -175,15 +175,15 @@ void ActionManager::tick(float dt) {
     const Target* at = targets;
     for (; at < targets + prefetched; ++at) {
         prefetchTarget(at[kAhead]);
-        if (!stepTarget(static_cast<std::size_t>(at - targets), *at, dt)) {
-            const std::size_t i = static_cast<std::size_t>(at - targets);
+        if (!stepTarget(at, targets, dt)) {
+            const std::ptrdiff_t i = at - targets;
             targets = m_targets.data();
             at = targets + i;
         }
     }
     for (; at < targets + count; ++at) {
-        if (!stepTarget(static_cast<std::size_t>(at - targets), *at, dt)) {
-            const std::size_t i = static_cast<std::size_t>(at - targets);
+        if (!stepTarget(at, targets, dt)) {
+            const std::ptrdiff_t i = at - targets;
             targets = m_targets.data();
             at = targets + i;
         }

@@ -46,7 +46,9 @@ private:
     void compact();
     // always inline: out of line, the compiler finds it has no effect and drops the call
     [[gnu::always_inline]] static void prefetchTarget(const Target& ahead);
-    [[gnu::always_inline]] bool stepTarget(std::size_t i, const Target& target, float dt);
+    /// Steps the target at `at` in `list`; true when it took the common way (one action whose
+    /// step ran none but the engine's own bodies), so that the list is as it was.
+    [[gnu::always_inline]] bool stepTarget(const Target* at, const Target* list, float dt);
     /// Steps target i the general way (no solo, several actions, not running) and updates its entry.
     void stepGeneral(std::size_t i, Node* node, float dt);
     /// After a step of target i that may have run other code or ended an action.
