@@ -49,7 +49,7 @@ protected:
     };
 
     Node* m_target = nullptr;
-    const Action* m_activeInner = nullptr;
+    Action* m_activeInner = nullptr;  // a Sequence's part under way: beside the fields a step reads
     float m_duration = 0.f;
     bool m_stopped = false;
     StepKind m_kind = StepKind::Virtual;
@@ -64,7 +64,7 @@ private:
 class FiniteTimeAction : public Action {
 public:
     /// Final: containers test their parts on the hot path without a virtual call.
-    bool isDone() const final { return m_started && m_finished; }
+    bool isDone() const final { return m_finished && m_started; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     /// Progress 0 to 1 (may be remapped by easing).
@@ -90,7 +90,7 @@ protected:
     /// The base clock with `apply(t)` in place of update(t).
     template <class Apply>
     void advanceClockWith(float dt, Apply apply) {
-        if (m_started && m_finished) {
+        if (m_finished && m_started) {
             m_overshoot = dt;
             return;
         }

@@ -28,6 +28,36 @@ public:
         return stepOther(a, dt);
     }
 
+    /// a.step(dt) for an action that has started and is not stopped; true when it is not done
+    /// and nothing but the engine's own inline bodies ran (no call-back, no virtual call, no
+    /// part started): then the node's action list and the path to the inner actions are as
+    /// they were. False: anything may have changed; ask isDone() again.
+    [[gnu::always_inline]] static bool stepHot(Action& a, float dt) {
+        if (a.m_kind == Action::StepKind::RepeatForever) {
+            auto& r = static_cast<RepeatForever&>(a);
+            FiniteTimeAction& inner = *r.m_inner;  // that kind has an inner action
+            const Stepped s = inner.m_kind == Action::StepKind::Sequence
+                                  ? sequenceHot(static_cast<Sequence&>(inner), dt)
+                                  : stepLeaf(inner, dt);
+            if (s == Stepped::Running) return true;
+            if (s == Stepped::Done) restart(r);
+            return false;
+        }
+        switch (a.m_kind) {
+            case Action::StepKind::Sequence:
+                return sequenceHot(static_cast<Sequence&>(a), dt) == Stepped::Running;
+            case Action::StepKind::MoveBy:
+            case Action::StepKind::ScaleTo:
+            case Action::StepKind::RotateBy:
+            case Action::StepKind::RotateTo:
+            case Action::StepKind::Delay:
+                return stepLeaf(static_cast<FiniteTimeAction&>(a), dt) == Stepped::Running;
+            default:
+                step(a, dt);
+                return false;
+        }
+    }
+
     /// a.stepPart(dt), then a.isDone().
     [[gnu::always_inline]] static bool stepPart(FiniteTimeAction& a, float dt) {
         if (a.m_kind == Action::StepKind::Sequence) return sequence(static_cast<Sequence&>(a), dt);
@@ -41,7 +71,7 @@ public:
             return true;
         }
         s.m_elapsed += dt;
-        switch (stepLeaf(*s.m_part, dt)) {
+        switch (stepLeaf(*s.part(), dt)) {
             case Stepped::Running:
                 return false;  // nothing but the part and the node changed: still not done
             case Stepped::Called:
@@ -56,7 +86,7 @@ public:
     /// RepeatForever::step(dt).
     [[gnu::always_inline]] static void repeatForever(RepeatForever& r, float dt) {
         FiniteTimeAction* inner = r.m_inner.get();
-        if (!inner) return;
+        if (!inner) return;  // only a RepeatForever made without one, of the Virtual kind
         if (stepPart(*inner, dt)) restart(r);
     }
 
@@ -65,7 +95,8 @@ public:
         if (!target) return;
         const Vec2 now = target->getPosition();
         // moves are relative: a node placed elsewhere keeps moving from there by the same amounts
-        if (now != a.m_lastSet) {
+        // per axis, so that each compare is one branch (the same test as now != m_lastSet)
+        if (now.x != a.m_lastSet.x || now.y != a.m_lastSet.y) {
             a.m_origin = now - a.m_previous;
             a.m_snapEnd = false;  // the end point no longer applies, only the amounts
         }
@@ -128,7 +159,7 @@ private:
     /// its node's fields.
     template <class Apply>
     [[gnu::always_inline]] static Stepped clock(FiniteTimeAction& a, float dt, Apply apply) {
-        if (a.m_started && a.m_finished) {
+        if (a.m_finished && a.m_started) {  // finished first: it is the one that is mostly false
             a.m_overshoot = dt;
             return Stepped::Done;
         }
@@ -144,6 +175,19 @@ private:
         return Stepped::Running;  // it was not done, and this step did not finish it
     }
 
+    /// sequence() telling what ran: Running only when its part went on running inline.
+    [[gnu::always_inline]] static Stepped sequenceHot(Sequence& s, float dt) {
+        if (s.isDone()) {
+            s.m_overshoot = dt;
+            return Stepped::Done;
+        }
+        s.m_elapsed += dt;
+        const Stepped part = stepLeaf(*s.part(), dt);
+        if (part == Stepped::Running) return Stepped::Running;
+        if (part == Stepped::Done) nextParts(s);  // starts the next part: other code may run
+        return s.isDone() ? Stepped::Done : Stepped::Called;
+    }
+
     /// a.stepPart(dt): the leaf kinds inline, anything else out of line.
     [[gnu::always_inline]] static Stepped stepLeaf(FiniteTimeAction& a, float dt) {
         switch (a.m_kind) {
@@ -157,9 +201,14 @@ private:
                 return clock(a, dt, [&a](float t) { rotateTo(static_cast<RotateTo&>(a), t); });
             case Action::StepKind::Delay:
                 return clock(a, dt, [](float) {});
-            default:
+            // every kind is listed, so that the jump needs no range check
+            case Action::StepKind::Virtual:
+            case Action::StepKind::FadeTo:
+            case Action::StepKind::Sequence:
+            case Action::StepKind::RepeatForever:
                 return stepOtherPart(a, dt) ? Stepped::Done : Stepped::Called;
         }
+        __builtin_unreachable();  // m_kind only ever holds a StepKind
     }
 
     // Out of line: the other kinds, and what happens once per part or per round.

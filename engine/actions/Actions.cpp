@@ -69,18 +69,18 @@ bool ActionStepper::stepOtherPart(FiniteTimeAction& a, float dt) {
 void ActionStepper::nextParts(Sequence& s) {
     for (;;) {
         // the part's leftover time goes to the next one; zero-length parts take effect here
-        const float carry = s.m_part->getOvershoot();
+        const float carry = s.part()->getOvershoot();
         if (++s.m_current >= s.m_actions.size()) {
             s.m_overshoot = carry;
             s.m_elapsed = s.m_duration;
             s.m_finished = true;
             return;
         }
-        s.m_part = s.m_actions[s.m_current].get();
-        s.m_activeInner = s.m_part;
-        s.m_part->startWithTarget(s.m_target);
-        stepPart(*s.m_part, carry);
-        if (!s.m_part->isDone()) return;
+        FiniteTimeAction* part = s.m_actions[s.m_current].get();
+        s.m_activeInner = part;
+        part->startWithTarget(s.m_target);
+        stepPart(*part, carry);
+        if (!part->isDone()) return;
     }
 }
 
@@ -342,10 +342,10 @@ std::unique_ptr<Sequence> Sequence::create(std::vector<ActionPtr> actions) {
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     m_current = 0;
-    m_part = m_actions.empty() ? nullptr : m_actions[0].get();
-    m_activeInner = m_part;
-    if (m_part) {
-        m_part->startWithTarget(target);
+    FiniteTimeAction* first = m_actions.empty() ? nullptr : m_actions[0].get();
+    m_activeInner = first;
+    if (first) {
+        first->startWithTarget(target);
     } else {
         m_finished = true;
     }
@@ -382,8 +382,7 @@ void Sequence::update(float t) {
         for (std::size_t i = cur; i > k; --i) m_actions[i]->update(0.f);
     }
     m_current = k;
-    m_part = m_actions[k].get();
-    m_activeInner = m_part;
+    m_activeInner = m_actions[k].get();
     const float d = m_actions[k]->getDuration();
     m_actions[k]->update(d > 0.f ? clamp01((when - begin) / d) : 1.f);
 }
@@ -506,7 +505,8 @@ std::unique_ptr<Action> Repeat::clone() const {
 
 std::unique_ptr<RepeatForever> RepeatForever::create(ActionPtr inner) {
     auto a = std::make_unique<RepeatForever>();
-    a->m_kind = StepKind::RepeatForever;
+    // without an inner action it keeps the virtual step, which checks for one
+    if (inner) a->m_kind = StepKind::RepeatForever;
     a->m_inner = std::move(inner);
     return a;
 }

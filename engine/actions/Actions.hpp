@@ -175,7 +175,9 @@ public:
     std::unique_ptr<Action> clone() const override;
 
 private:
-    FiniteTimeAction* m_part = nullptr;  // m_actions[m_current], read without the list each frame
+    /// m_actions[m_current], read without the list each step: the active inner action.
+    FiniteTimeAction* part() const { return static_cast<FiniteTimeAction*>(m_activeInner); }
+
     std::size_t m_current = 0;
     std::vector<ActionPtr> m_actions;
 

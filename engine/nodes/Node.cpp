@@ -245,6 +245,7 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::onEnter() {
     m_running = true;
+    m_active = !m_frozen;
     // a child's onEnter may add children here; those entered already when added
     for (std::size_t i = 0; i < m_owned.size(); ++i) {
         Node* child = m_owned[i].get();
@@ -254,6 +255,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
     m_running = false;
+    m_active = false;
     for (std::size_t i = 0; i < m_owned.size(); ++i) {
         Node* child = m_owned[i].get();
         if (child->m_running) child->onExit();
@@ -262,6 +264,7 @@ void Node::onExit() {
 
 void Node::freeze() {
     m_frozen = true;
+    m_active = false;
     for (auto& child : m_owned) {
         if (!child->m_frozen) child->freeze();
     }

@@ -150,7 +150,7 @@ public:
     /// its schedules, actions and input listeners never run again; it is still drawn.
     bool isFrozen() const { return m_frozen; }
     /// Running and not frozen: schedules, actions and listeners run only then.
-    bool isActive() const { return m_running && !m_frozen; }
+    bool isActive() const { return m_active; }
     /// Engine internals (director): freezes this node and its subtree for good; children
     /// added later are frozen too.
     void freeze();
@@ -162,8 +162,6 @@ public:
     /// Draws this node alone, `world` mapping its space to the window.
     virtual void draw(Renderer& renderer, const AffineTransform& world);
 
-    /// Engine internals: the actions list, owned by this node, stepped by the ActionManager.
-    std::vector<std::unique_ptr<Action>>& actionsStorage() { return m_actions; }
     /// Engine internals: called by the owning transition when its scene is drawn offset.
     bool ignoresAnchorForPosition() const { return m_ignoreAnchor; }
 
@@ -177,8 +175,8 @@ private:
     void sortChildren() const;
     std::unique_ptr<Node> detachChild(Node* child);
 
-    // Stepped every frame by the action manager: kept together at the front of the object, in
-    // bytes 8-55 (the action manager prefetches those).
+    // Changed only through the action manager, which caches a node's only action. The fields
+    // after it are stepped every frame: kept together in bytes 32-55 (the manager prefetches those).
     std::vector<std::unique_ptr<Action>> m_actions;
     Vec2 m_position;
     float m_scaleX = 1.f;
@@ -189,6 +187,7 @@ private:
     mutable bool m_transformDirty = true;
     std::uint8_t m_opacity = 255;
     bool m_visible = true;
+    bool m_active = false;  // m_running && !m_frozen, read by every action step
     int m_actionSlot = -1;  // index in the action manager's target list, -1 when not listed
 
     Node* m_parent = nullptr;

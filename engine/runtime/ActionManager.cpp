@@ -1,6 +1,7 @@
 #include "engine/runtime/ActionManager.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/actions/Action.hpp"
 #include "engine/actions/ActionStepper.hpp"
@@ -11,24 +12,37 @@ namespace engine {
 void ActionManager::addTarget(Node* node) {
     if (!node) return;
     const int slot = node->m_actionSlot;
-    if (slot >= 0 && static_cast<std::size_t>(slot) < m_targets.size() && m_targets[slot] == node) return;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < m_targets.size() && m_targets[slot].node == node) {
+        m_targets[slot].solo = nullptr;  // its list grew
+        return;
+    }
     node->m_actionSlot = static_cast<int>(m_targets.size());
-    m_targets.push_back(node);
-    m_hot.emplace_back();
+    Target target;
+    target.node = node;
+    m_targets.push_back(target);
 }
 
 void ActionManager::removeTarget(Node* node) {
     if (!node) return;
     const int slot = node->m_actionSlot;
     node->m_actionSlot = -1;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_targets.size() || m_targets[slot] != node) return;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_targets.size() || m_targets[slot].node != node)
+        return;
     // left as a hole: compacting at once would make tearing down a big scene quadratic
-    m_targets[slot] = nullptr;
+    m_targets[slot] = Target{};
     m_needsCompact = true;
+}
+
+void ActionManager::forgetSolo(const Node* node) {
+    const int slot = node->m_actionSlot;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < m_targets.size() && m_targets[slot].node == node) {
+        m_targets[slot].solo = nullptr;
+    }
 }
 
 void ActionManager::removeAllActionsFrom(Node* node) {
     if (!node) return;
+    forgetSolo(node);
     auto& actions = node->m_actions;
     if (m_ticking) {
         // an action of this node may be the one calling us: free them after its step
@@ -45,6 +59,7 @@ void ActionManager::removeAction(Node* node, Action* action) {
     auto it = std::find_if(actions.begin(), actions.end(),
                            [action](const std::unique_ptr<Action>& a) { return a.get() == action; });
     if (it == actions.end()) return;
+    forgetSolo(node);
     if (m_ticking) {
         (*it)->markStopped();
         return;
@@ -72,35 +87,19 @@ std::uintptr_t addressOf(const void* p) {
 }
 }  // namespace
 
-// Stepping a target follows pointers (node, action list, action, inner actions) whose memory
-// is scattered on the heap. Each target's addresses are noted when it is stepped, and the frame
-// after, the ones of a few targets ahead are prefetched: no pointer is followed, so nothing waits
-// for memory here (an address gone stale only loads a line for nothing).
-inline void ActionManager::prefetchAhead(std::size_t i, std::size_t count) const {
-    constexpr std::size_t kAhead = 8;
-    if (i + kAhead >= count) return;
-    const std::uintptr_t node = addressOf(m_targets[i + kAhead]);
-    const HotMemory& hot = m_hot[i + kAhead];
-    // the node's fields a step reads lie in bytes 8-55; an action's start after its vtable pointer
-    prefetchAt(node + 8);
-    prefetchAt(node + 55);
-    prefetchAt(hot.at[0]);
-    for (int k = 1; k < 4; ++k) {
-        prefetchAt(hot.at[k] + 8);
-        prefetchAt(hot.at[k] + 72);
-    }
-}
-
-inline void ActionManager::noteHotMemory(std::size_t i, const Node* node) {
-    const auto& actions = node->m_actions;
-    if (actions.empty()) return;
-    const Action* first = actions[0].get();
-    const Action* inner = first->activeInner();
-    HotMemory& hot = m_hot[i];
-    hot.at[0] = addressOf(actions.data());
-    hot.at[1] = addressOf(first);
-    hot.at[2] = addressOf(inner);
-    hot.at[3] = addressOf(inner ? inner->activeInner() : nullptr);
+// Stepping a target reads its node and the actions on the path to the part under way, objects
+// scattered on the heap. The entries of a few targets ahead hold those addresses, so they are
+// prefetched without following a pointer: nothing waits for memory here.
+inline void ActionManager::prefetchTarget(const Target& ahead) {
+    // the node's fields a step reads lie in bytes 32-55; an action's start after its vtable pointer
+    prefetchAt(addressOf(ahead.node) + 32);
+    prefetchAt(addressOf(ahead.node) + 55);
+    prefetchAt(addressOf(ahead.solo) + 8);
+    prefetchAt(addressOf(ahead.solo) + 39);
+    prefetchAt(ahead.inner + 16);
+    prefetchAt(ahead.inner + 35);
+    prefetchAt(ahead.leaf + 8);
+    prefetchAt(ahead.leaf + 72);
 }
 
 // Steps one action of a running node; true when it is to be dropped (done or stopped).
@@ -111,42 +110,82 @@ inline bool ActionManager::stepActionOf(Node* node, Action* action, float dt) {
     return done || action->isStopped();
 }
 
+void ActionManager::stepGeneral(std::size_t i, Node* node, float dt) {
+    auto& actions = node->m_actions;
+    bool finished = false;
+    if (node->isActive()) {
+        const std::size_t n = actions.size();
+        if (n == 1) {
+            finished = stepActionOf(node, actions[0].get(), dt);
+        } else {
+            for (std::size_t j = 0; j < n; ++j) {
+                // indexed afresh: a call-back may run more actions and grow the list
+                if (stepActionOf(node, actions[j].get(), dt)) finished = true;
+                if (!node->isActive()) break;  // removed by a call-back: the rest waits
+            }
+        }
+    } else {
+        // stopped while not running (e.g. from another node's call-back)
+        finished = std::any_of(actions.begin(), actions.end(),
+                               [](const std::unique_ptr<Action>& a) { return a->isStopped(); });
+    }
+    afterStep(i, node, finished);
+}
+
+void ActionManager::afterStep(std::size_t i, Node* node, bool finished) {
+    auto& actions = node->m_actions;
+    if (finished) dropFinished(node);
+    if (m_targets[i].node != node) return;
+    Target& target = m_targets[i];
+    if (actions.empty()) {
+        target = Target{};
+        node->m_actionSlot = -1;
+        m_needsCompact = true;
+        return;
+    }
+    Action* only = actions.size() == 1 ? actions[0].get() : nullptr;
+    target.solo = only && only->getTarget() && !only->isStopped() ? only : nullptr;
+    const Action* inner = only ? only->activeInner() : nullptr;
+    target.inner = addressOf(inner);
+    target.leaf = addressOf(inner ? inner->activeInner() : nullptr);
+}
+
+inline bool ActionManager::stepTarget(const Target* at, const Target* list, float dt) {
+    Node* node = at->node;
+    Action* solo = at->solo;  // null in a hole too
+    // the index only on the slow ways: worked out there, not for every target
+    if (solo && node->isActive()) {
+        if (ActionStepper::stepHot(*solo, dt)) return true;
+        afterStep(static_cast<std::size_t>(at - list), node, solo->isDone() || solo->isStopped());
+        return false;
+    }
+    if (!node) return true;
+    stepGeneral(static_cast<std::size_t>(at - list), node, dt);
+    return false;
+}
+
 void ActionManager::tick(float dt) {
     m_ticking = true;
     // targets listed during this tick start stepping next frame
     const std::size_t count = m_targets.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        prefetchAhead(i, count);
-        Node* node = m_targets[i];
-        if (!node) continue;
-        auto& actions = node->m_actions;
-        if (node->isActive()) {
-            const std::size_t n = actions.size();
-            bool finished = false;
-            if (n == 1) {
-                finished = stepActionOf(node, actions[0].get(), dt);
-            } else {
-                for (std::size_t j = 0; j < n; ++j) {
-                    // indexed afresh: a call-back may run more actions and grow the list
-                    if (stepActionOf(node, actions[j].get(), dt)) finished = true;
-                    if (!node->isActive()) break;  // removed by a call-back: the rest waits
-                }
-            }
-            if (finished) dropFinished(node);
-        } else {
-            // stopped while not running (e.g. from another node's call-back)
-            if (std::any_of(actions.begin(), actions.end(),
-                            [](const std::unique_ptr<Action>& a) { return a->isStopped(); })) {
-                dropFinished(node);
-            }
+    constexpr std::size_t kAhead = 8;
+    const std::size_t prefetched = count > kAhead ? count - kAhead : 0;
+    // walked by pointer; the list is read again after anything that may have listed more
+    const Target* targets = m_targets.data();
+    const Target* at = targets;
+    for (; at < targets + prefetched; ++at) {
+        prefetchTarget(at[kAhead]);
+        if (!stepTarget(at, targets, dt)) {
+            const std::ptrdiff_t i = at - targets;
+            targets = m_targets.data();
+            at = targets + i;
         }
-        if (m_targets[i] != node) continue;
-        if (actions.empty()) {
-            m_targets[i] = nullptr;
-            node->m_actionSlot = -1;
-            m_needsCompact = true;
-        } else {
-            noteHotMemory(i, node);
+    }
+    for (; at < targets + count; ++at) {
+        if (!stepTarget(at, targets, dt)) {
+            const std::ptrdiff_t i = at - targets;
+            targets = m_targets.data();
+            at = targets + i;
         }
     }
     m_ticking = false;
@@ -156,30 +195,27 @@ void ActionManager::tick(float dt) {
 void ActionManager::compact() {
     std::size_t out = 0;
     for (std::size_t i = 0; i < m_targets.size(); ++i) {
-        Node* node = m_targets[i];
+        Node* node = m_targets[i].node;
         if (!node) continue;
         node->m_actionSlot = static_cast<int>(out);
-        m_hot[out] = m_hot[i];
-        m_targets[out++] = node;
+        m_targets[out++] = m_targets[i];
     }
     m_targets.resize(out);
-    m_hot.resize(out);
     m_needsCompact = false;
 }
 
 void ActionManager::clear() {
-    for (Node* node : m_targets) {
-        if (node) node->m_actionSlot = -1;
+    for (const Target& target : m_targets) {
+        if (target.node) target.node->m_actionSlot = -1;
     }
     m_targets.clear();
-    m_hot.clear();
     m_ticking = false;
     m_needsCompact = false;
 }
 
 std::size_t ActionManager::targetCount() const {
     return static_cast<std::size_t>(
-        std::count_if(m_targets.begin(), m_targets.end(), [](const Node* n) { return n != nullptr; }));
+        std::count_if(m_targets.begin(), m_targets.end(), [](const Target& t) { return t.node != nullptr; }));
 }
 
 }  // namespace engine

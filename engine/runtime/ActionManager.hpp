@@ -32,21 +32,33 @@ public:
     std::size_t targetCount() const;
 
 private:
-    /// Where the memory that stepping a target reads lay at its last step: addresses only, never
-    /// followed (the objects may be gone since).
-    struct HotMemory {
-        std::uintptr_t at[4] = {};  // action list, first action, its inner action, that one's inner
+    /// One listed node. `solo` is the node's only action while it has exactly one, started and
+    /// not stopped; anything that changes the node's list or stops an action clears it, and the
+    /// general path of the next step sets it again. `inner` and `leaf` are where the last step of `solo` went
+    /// (its inner action and that one's): addresses to prefetch only, never followed.
+    struct Target {
+        Node* node = nullptr;  // null: a hole left by removeTarget(), until compact()
+        Action* solo = nullptr;
+        std::uintptr_t inner = 0;
+        std::uintptr_t leaf = 0;
     };
 
     void compact();
     // always inline: out of line, the compiler finds it has no effect and drops the call
-    [[gnu::always_inline]] void prefetchAhead(std::size_t i, std::size_t count) const;
-    void noteHotMemory(std::size_t i, const Node* node);
+    [[gnu::always_inline]] static void prefetchTarget(const Target& ahead);
+    /// Steps the target at `at` in `list`; true when it took the common way (one action whose
+    /// step ran none but the engine's own bodies), so that the list is as it was.
+    [[gnu::always_inline]] bool stepTarget(const Target* at, const Target* list, float dt);
+    /// Steps target i the general way (no solo, several actions, not running) and updates its entry.
+    void stepGeneral(std::size_t i, Node* node, float dt);
+    /// After a step of target i that may have run other code or ended an action.
+    void afterStep(std::size_t i, Node* node, bool finished);
     [[gnu::always_inline]] static bool stepActionOf(Node* node, Action* action, float dt);
     static void dropFinished(Node* node);
+    /// Clears the solo cache of a listed node (its action list is about to change).
+    void forgetSolo(const Node* node);
 
-    std::vector<Node*> m_targets;
-    std::vector<HotMemory> m_hot;  // beside m_targets, same length
+    std::vector<Target> m_targets;
     bool m_ticking = false;
     bool m_needsCompact = false;
 };

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 
 #include "tests/engine/EngineFixture.hpp"
 
@@ -388,6 +389,62 @@ TEST_F(ActionsTest, BusyCountsOnlyActionsThatAreNotDone) {
     frames(10);
     EXPECT_EQ(node->getRotation(), r);
 }
+
+// A node that has stepped its only action for a while, then a change to its list: the change
+// holds from the next step on, also when it comes from a call-back of a node stepped before it
+// in the same frame. The move covers 1 point a frame; (x, y) after 30 more frames.
+struct ListChangeCase {
+    const char* name;
+    std::function<void(Node* node, Action* only, Node* earlier)> change;
+    float x, y;
+};
+
+void PrintTo(const ListChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OnlyActionChanges : public ActionsTest, public ::testing::WithParamInterface<ListChangeCase> {};
+
+TEST_P(OnlyActionChanges, TakeEffectAtOnce) {
+    Node* earlier = node;  // listed first: its actions step before those of `moving`
+    earlier->runAction(RepeatForever::create(DelayTime::create(1.f)));
+    Node* moving = node->getParent()->addChild(Node::create());
+    Action* only = moving->runAction(MoveBy::create(1.f, {60.f, 0.f}));
+    frames(30);
+    ASSERT_NEAR(moving->getPositionX(), 30.f, 1e-3f);
+    GetParam().change(moving, only, earlier);
+    frames(30);
+    EXPECT_NEAR(moving->getPositionX(), GetParam().x, 1e-3f);
+    EXPECT_NEAR(moving->getPositionY(), GetParam().y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActionsTest, OnlyActionChanges,
+    ::testing::Values(ListChangeCase{"ASecondActionStepsToo",
+                                     [](Node* n, Action*, Node*) {
+                                         n->runAction(MoveBy::create(0.5f, {0.f, 30.f}));
+                                     },
+                                     60.f, 30.f},
+                      ListChangeCase{"StoppedItMovesNoMore",
+                                     [](Node* n, Action* only, Node*) { n->stopAction(only); }, 30.f, 0.f},
+                      ListChangeCase{"StoppedAllThenAnotherRuns",
+                                     [](Node* n, Action*, Node*) {
+                                         n->stopAllActions();
+                                         n->runAction(MoveBy::create(0.5f, {0.f, 30.f}));
+                                     },
+                                     30.f, 30.f},
+                      ListChangeCase{"StoppedByAnEarlierNodesCallBackInTheSameFrame",
+                                     [](Node* n, Action* only, Node* earlier) {
+                                         earlier->runAction(
+                                             CallFunc::create([n, only] { n->stopAction(only); }));
+                                     },
+                                     30.f, 0.f},
+                      ListChangeCase{"AllStoppedByAnEarlierNodesCallBack",
+                                     [](Node* n, Action*, Node* earlier) {
+                                         earlier->runAction(CallFunc::create([n] { n->stopAllActions(); }));
+                                     },
+                                     30.f, 0.f}),
+    [](const ::testing::TestParamInfo<ListChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, StopAllActionsFromInsideAnActionCallbackIsSafe) {
     Node* other = node->getParent()->addChild(Node::create());
