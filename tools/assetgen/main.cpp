@@ -11,6 +11,7 @@
 
 #include "tools/assetgen/AssetTable.hpp"
 #include "tools/assetgen/Canvas.hpp"
+#include "tools/assetgen/LauncherIcon.hpp"
 #include "tools/assetgen/Sheet.hpp"
 
 // Cairo and fontconfig keep caches for the life of the process; they are not our leaks.
@@ -23,9 +24,12 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brackenwade-assetgen [--only TEXT]... [--sheet FILE] [--preview FOLDER] OUTDIR\n"
+                 "       brackenwade-assetgen --launcher-icons FOLDER\n"
                  "  --only TEXT      make only the files whose name contains TEXT (repeatable)\n"
                  "  --sheet FILE     also write a contact sheet of the pictures\n"
-                 "  --preview FOLDER also write mock-ups of the screens\n");
+                 "  --preview FOLDER also write mock-ups of the screens\n"
+                 "  --launcher-icons FOLDER  write only the launcher icons (icon-192.png, icon-512.png,\n"
+                 "                   icon-maskable-512.png)\n");
 }
 
 /// Music takes longest: start it first so the threads finish together.
@@ -33,6 +37,28 @@ int cost(const assetgen::Job& job) {
     const assetgen::AssetRow& row = *job.row;
     if (row.kind == assetgen::Kind::Mp3) return row.kbps >= 96 ? 1000 : 60;
     if (row.kind == assetgen::Kind::Picture) return std::max(row.width * row.height / 20000, 1);
+    return 0;
+}
+
+/// The launcher icons of the installable web app: 192 and 512 pixels with rounded corners,
+/// and one full-bleed for launchers that cut their own shape.
+int writeLauncherIcons(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const struct {
+        const char* name;
+        int pixels;
+        bool fullBleed;
+    } icons[] = {
+        {"icon-192.png", 192, false}, {"icon-512.png", 512, false}, {"icon-maskable-512.png", 512, true}};
+    for (const auto& icon : icons) {
+        const std::string path = folder + "/" + icon.name;
+        if (!assetgen::writeLauncherIcon(path, icon.pixels, icon.fullBleed)) {
+            std::fprintf(stderr, "brackenwade-assetgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    std::printf("brackenwade-assetgen: wrote the launcher icons to %s\n", folder.c_str());
     return 0;
 }
 
@@ -48,6 +74,8 @@ int main(int argc, char** argv) {
             if (a == "--only") only.push_back(v);
             if (a == "--sheet") sheet = v;
             if (a == "--preview") preview = v;
+        } else if (a == "--launcher-icons" && i + 1 < argc) {
+            return writeLauncherIcons(argv[i + 1]);
         } else if (a == "-h" || a == "--help") {
             usage();
             return 0;
