@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Makes a built site an installable web app, as its last build step: puts the launcher icons
+in it when they are not there yet, then writes its service worker (sw.js, from the template
+beside this script) with the build's hash over every file of the site and their list.
+
+usage: stamp.py SITE [--assetgen PROGRAM | --icons FOLDER]"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+WORKER = "sw.js"
+
+
+def site_files(site):
+    """Every file the site serves but the worker itself, as URL paths from the site's root."""
+    found = []
+    for folder, dirs, files in os.walk(site):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for name in files:
+            if name.startswith("."):
+                continue
+            path = os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/")
+            if path != WORKER:
+                found.append(path)
+    return sorted(found)
+
+
+def build_hash(site, files):
+    digest = hashlib.sha256()
+    for path in files:
+        with open(os.path.join(site, path), "rb") as f:
+            digest.update(path.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+    return digest.hexdigest()[:16]
+
+
+def stamp(site, assetgen=None, icons=None):
+    missing = [name for name in ICONS if not os.path.exists(os.path.join(site, name))]
+    if missing and assetgen:
+        subprocess.run([assetgen, "--launcher-icons", site], check=True, stdout=subprocess.DEVNULL)
+    elif missing and icons:
+        for name in missing:
+            shutil.copyfile(os.path.join(icons, name), os.path.join(site, name))
+    missing = [name for name in ICONS if not os.path.exists(os.path.join(site, name))]
+    if missing:
+        raise SystemExit("stamp.py: the site has no %s (give --assetgen or --icons)" % ", ".join(missing))
+    files = site_files(site)
+    build = build_hash(site, files)
+    with open(os.path.join(HERE, WORKER), encoding="utf-8") as f:
+        worker = f.read()
+    worker = worker.replace('"@BUILD@"', json.dumps(build)).replace('"@FILES@"', json.dumps(files))
+    with open(os.path.join(site, WORKER), "w", encoding="utf-8") as f:
+        f.write(worker)
+    size = sum(os.path.getsize(os.path.join(site, p)) for p in files + [WORKER])
+    return build, len(files) + 1, size
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("site")
+    parser.add_argument("--assetgen", help="the asset generator, to draw the launcher icons")
+    parser.add_argument("--icons", help="a folder that holds the launcher icons already")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.site, "index.html")):
+        raise SystemExit("stamp.py: %s has no index.html" % args.site)
+    build, count, size = stamp(args.site, args.assetgen, args.icons)
+    print("stamp.py: build %s, %d files, %.2f MB" % (build, count, size / 1e6))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
