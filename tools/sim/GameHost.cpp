@@ -1,7 +1,6 @@
 #include "tools/sim/GameHost.hpp"
 
 #include <cmath>
-#include <filesystem>
 
 #include "ads/Outside.hpp"
 #include "ads/SimulatedAdService.hpp"
@@ -10,7 +9,6 @@
 #include "app/GameState.hpp"
 #include "app/Launch.hpp"
 #include "engine/backends/headless/HeadlessAssets.hpp"
-#include "engine/services/SqliteSettingsStore.hpp"
 #include "play/LevelRules.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelComplete.hpp"
@@ -32,12 +30,9 @@ GameHost::GameHost(GameHostOptions options) {
     }
     if (options.settings) {
         m_settings = options.settings;
-    } else if (options.dataDir.empty()) {
-        m_settings = std::make_unique<MemorySettingsStore>();
     } else {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        m_settings = std::make_unique<SqliteSettingsStore>(options.dataDir + "/settings.sqlite");
+        // the sim says nothing of its store: a folder it cannot make keeps progress in memory
+        m_settings = openSettingsStore(options.dataDir).store;
     }
     m_audio = std::make_unique<RecordingAudio>();
     m_urls = std::make_unique<RecordingUrlOpener>();
@@ -54,7 +49,8 @@ GameHost::GameHost(GameHostOptions options) {
         m_configErrors.push_back("ads mode \"" + options.adsMode +
                                  "\" is not auto, interactive, manual or off; using manual");
     }
-    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual) adsMode = SimulatedAdService::Mode::Auto;
+    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual)
+        adsMode = SimulatedAdService::Mode::Auto;
     m_ads = std::make_unique<SimulatedAdService>(adsMode, config.placementHome, config.placementRewarded);
     m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
 
@@ -72,10 +68,7 @@ GameHost::GameHost(GameHostOptions options) {
 }
 
 GameHost::~GameHost() {
-    m_settings->flush();
-    nativeShutdown();
-    Director::getInstance()->reset(Services{});
-    outside() = OutsideServices{};
+    shutdownGame();
 }
 
 void GameHost::frames(int n) {
