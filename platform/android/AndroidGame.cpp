@@ -1,7 +1,6 @@
 #include "platform/android/AndroidGame.hpp"
 
 #include <cmath>
-#include <filesystem>
 
 #include "ads/HostActivity.hpp"
 #include "ads/Outside.hpp"
@@ -10,7 +9,6 @@
 #include "app/AppDelegate.hpp"
 #include "app/Launch.hpp"
 #include "engine/backends/headless/HeadlessAssets.hpp"
-#include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/android/AndroidLog.hpp"
 
 using namespace engine;
@@ -23,20 +21,11 @@ constexpr float kLongestFrame = 0.25f;
 thread_local bool t_insideGame = false;
 
 std::unique_ptr<SettingsStore> openSettings(const std::string& filesDir) {
-    if (filesDir.empty()) {
-        androidLog("no files folder given: progress is kept in memory only this time");
-        return std::make_unique<MemorySettingsStore>();
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(filesDir, ec);
-    if (ec) androidLog("cannot create the files folder %s: %s", filesDir.c_str(), ec.message().c_str());
-    auto store = std::make_unique<SqliteSettingsStore>(filesDir + "/settings.sqlite");
-    if (!store->movedAsidePath().empty()) {
-        androidLog("the settings file was damaged; kept as %s, starting afresh",
-                   store->movedAsidePath().c_str());
-    }
-    if (!store->isPersistent()) androidLog("settings cannot be saved in %s this time", filesDir.c_str());
-    return store;
+    // nobody reads stderr on the phone: every note goes to the log
+    OpenedSettings opened = openSettingsStore(filesDir);
+    for (const std::string& m : opened.messages) androidLog("%s", m.c_str());
+    for (const std::string& m : opened.storeNotes) androidLog("%s", m.c_str());
+    return std::move(opened.store);
 }
 
 }  // namespace
@@ -120,13 +109,7 @@ void AndroidGame::stop() {
 
 void AndroidGame::stopLocked() {
     if (!m_running) return;
-    Director* director = Director::getInstance();
-    director->settings().flush();
-    // scenes go while the services they may reach are still alive
-    director->reset(m_running->services);
-    nativeShutdown();
-    outside() = OutsideServices{};
-    director->reset(Services{});
+    shutdownGame();
     if (m_sink) m_sink->gameEnded();
     m_running.reset();
 }

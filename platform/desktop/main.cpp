@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "engine/backends/headless/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
-#include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/desktop/AssetFolder.hpp"
 #include "platform/desktop/DesktopAds.hpp"
 #include "platform/desktop/DesktopHost.hpp"
@@ -140,14 +138,10 @@ int play(const Options& options) {
     }
     GameConfig::current() = config;
 
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "brackenwade: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
-                     ec.message().c_str());
-    }
     // the store itself says, once, when it moved a damaged file aside or cannot save this time
-    engine::SqliteSettingsStore settings(options.dataDir + "/settings.sqlite");
+    const OpenedSettings opened = openSettingsStore(options.dataDir);
+    for (const std::string& m : opened.messages) std::fprintf(stderr, "brackenwade: %s\n", m.c_str());
+    engine::SettingsStore& settings = *opened.store;
 
     engine::HeadlessAssets assets(options.assets);
     engine::SdlWindow::Options shape;
@@ -229,12 +223,7 @@ int play(const Options& options) {
     };
     window.run(hooks);
 
-    director->settings().flush();
-    // scenes go while the services they may reach are still alive
-    director->reset(services);
-    nativeShutdown();
-    outside() = OutsideServices{};
-    director->reset(engine::Services{});
+    shutdownGame();
     return exitCode;
 }
 

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppDelegate.hpp"
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
+#include "app/Launch.hpp"
 #include "app/Layout.hpp"
 #include "tests/engine/TempDir.hpp"
 #include "tools/sim/GameHost.hpp"
@@ -144,7 +146,8 @@ TEST_F(StartupTest, LaunchCallsTheOutsideServicesInOrderAndSetsTheLayout) {
     EXPECT_EQ(host.push().calls().front(), "start");
     const std::vector<std::string> expectedAds = {"init", "cache home", "cache gameover", "cache rewarded"};
     ASSERT_GE(host.ads().calls().size(), expectedAds.size());
-    EXPECT_EQ(std::vector<std::string>(host.ads().calls().begin(), host.ads().calls().begin() + 4), expectedAds);
+    EXPECT_EQ(std::vector<std::string>(host.ads().calls().begin(), host.ads().calls().begin() + 4),
+              expectedAds);
 
     const auto& sounds = host.audio().calls();
     ASSERT_GE(sounds.size(), 2u);
@@ -186,6 +189,83 @@ TEST_F(StartupTest, BackgroundStopsTheFrameLoopAndForegroundResumesIt) {
     for (const std::string& call : host.audio().calls()) {
         EXPECT_EQ(call.find("stopBackgroundMusic"), std::string::npos);
     }
+}
+
+// What a scene sees of the game while it is dropped at the end.
+struct EndSeen {
+    bool settings = false;
+    bool ads = false;
+    bool application = false;
+};
+
+class ProbeScene : public engine::Scene {
+public:
+    explicit ProbeScene(EndSeen& seen) : m_seen(seen) {}
+    ~ProbeScene() override {
+        m_seen.settings = engine::Director::getInstance()->services().settings != nullptr;
+        m_seen.ads = outside().ads != nullptr;
+        m_seen.application = application() != nullptr;
+    }
+
+private:
+    EndSeen& m_seen;
+};
+
+TEST_F(StartupTest, ShutdownDropsTheScenesWhileTheServicesAreThereThenEverythingElse) {
+    EndSeen seen;
+    auto& factory = AppDelegate::firstSceneFactory();
+    const auto splash = factory;
+    factory = [&seen] { return std::make_unique<ProbeScene>(seen); };
+    {
+        GameHost host(options());
+        factory = splash;
+        host.settings().setInt("unflushed", 7);
+    }
+    EXPECT_TRUE(seen.settings);
+    EXPECT_TRUE(seen.ads);
+    EXPECT_TRUE(seen.application);
+    EXPECT_EQ(application(), nullptr);
+    EXPECT_EQ(outside().ads, nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->services().settings, nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getCurrentScene(), nullptr);
+    shutdownGame();  // nothing runs: a second end does nothing more
+
+    // the write made before the end was flushed, and the next launch finds it
+    GameHost again(options());
+    EXPECT_EQ(again.settings().getInt("unflushed"), 7);
+    EXPECT_EQ(again.screenName(), "SplaceScreen");
+}
+
+TEST_F(StartupTest, OpeningTheSettingsOfADataFolder) {
+    // a folder made with its parents, the file named as every host names it
+    const std::string nested = (m_dir / "a" / "b").string();
+    OpenedSettings opened = openSettingsStore(nested);
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_TRUE(opened.messages.empty());
+    EXPECT_TRUE(opened.storeNotes.empty());
+    opened.store->setInt("k", 1);
+    EXPECT_TRUE(opened.store->flush());
+    EXPECT_TRUE(std::filesystem::exists(nested + "/settings.sqlite"));
+
+    // no folder: kept in memory, and said
+    OpenedSettings memory = openSettingsStore("");
+    ASSERT_NE(memory.store, nullptr);
+    ASSERT_EQ(memory.messages.size(), 1u);
+    EXPECT_EQ(memory.messages[0], "no data folder given: progress is kept in memory only this time");
+
+    // a folder that cannot be made (a file stands in its way): a store all the same, and why
+    std::ofstream(m_dir / "file") << "x";
+    OpenedSettings blocked = openSettingsStore((m_dir / "file" / "data").string());
+    ASSERT_NE(blocked.store, nullptr);
+    ASSERT_FALSE(blocked.messages.empty());
+    EXPECT_EQ(
+        blocked.messages[0].rfind("cannot create the data folder " + (m_dir / "file" / "data").string(), 0),
+        0u)
+        << blocked.messages[0];
+    ASSERT_EQ(blocked.storeNotes.size(), 1u);
+    EXPECT_NE(blocked.storeNotes[0].find("cannot be saved"), std::string::npos);
+    blocked.store->setInt("k", 2);
+    EXPECT_EQ(blocked.store->getInt("k"), 2);
 }
 
 TEST(ConfigTest, BadValuesAreRefusedByKeyAndKeepTheirDefaults) {

@@ -1,7 +1,6 @@
 #include "tools/sim/GameHost.hpp"
 
 #include <cmath>
-#include <filesystem>
 
 #include "ads/Outside.hpp"
 #include "ads/SimulatedAdService.hpp"
@@ -9,8 +8,9 @@
 #include "app/Config.hpp"
 #include "app/GameState.hpp"
 #include "app/Launch.hpp"
+#ifndef __EMSCRIPTEN__
 #include "engine/backends/headless/HeadlessAssets.hpp"
-#include "engine/services/SqliteSettingsStore.hpp"
+#endif
 #include "play/LevelRules.hpp"
 #include "play/PlayArea.hpp"
 #include "screens/LevelComplete.hpp"
@@ -24,6 +24,56 @@
 
 using namespace engine;
 
+namespace {
+
+// The sim's record of sounds, kept also where a host plays them for real.
+class TeeAudio : public RecordingAudio {
+public:
+    explicit TeeAudio(Audio* out) : m_out(out) {}
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        RecordingAudio::playBackgroundMusic(file, loop);
+        if (m_out) m_out->playBackgroundMusic(file, loop);
+    }
+    void stopBackgroundMusic() override {
+        RecordingAudio::stopBackgroundMusic();
+        if (m_out) m_out->stopBackgroundMusic();
+    }
+    void setBackgroundMusicVolume(float volume) override {
+        RecordingAudio::setBackgroundMusicVolume(volume);
+        if (m_out) m_out->setBackgroundMusicVolume(volume);
+    }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+        const unsigned id = RecordingAudio::playEffect(file, loop, pitch, pan, gain);
+        if (m_out) m_out->playEffect(file, loop, pitch, pan, gain);
+        return id;
+    }
+    void stopAllEffects() override {
+        RecordingAudio::stopAllEffects();
+        if (m_out) m_out->stopAllEffects();
+    }
+    void setEffectsVolume(float volume) override {
+        RecordingAudio::setEffectsVolume(volume);
+        if (m_out) m_out->setEffectsVolume(volume);
+    }
+
+private:
+    Audio* m_out;
+};
+
+class TeeUrls : public RecordingUrlOpener {
+public:
+    explicit TeeUrls(UrlOpener* out) : m_out(out) {}
+    bool openUrl(const std::string& url) override {
+        if (!RecordingUrlOpener::openUrl(url)) return false;
+        return m_out ? m_out->openUrl(url) : true;
+    }
+
+private:
+    UrlOpener* m_out;
+};
+
+}  // namespace
+
 GameHost::GameHost(GameHostOptions options) {
     m_assetsFolder = options.assets.empty() ? std::string(BW_DEFAULT_ASSET_DIR) : options.assets;
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -32,17 +82,19 @@ GameHost::GameHost(GameHostOptions options) {
     }
     if (options.settings) {
         m_settings = options.settings;
-    } else if (options.dataDir.empty()) {
-        m_settings = std::make_unique<MemorySettingsStore>();
     } else {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        m_settings = std::make_unique<SqliteSettingsStore>(options.dataDir + "/settings.sqlite");
+        // the sim says nothing of its store: a folder it cannot make keeps progress in memory
+        m_settings = openSettingsStore(options.dataDir).store;
     }
-    m_audio = std::make_unique<RecordingAudio>();
-    m_urls = std::make_unique<RecordingUrlOpener>();
+    m_audio = std::make_unique<TeeAudio>(options.audioOut);
+    m_urls = std::make_unique<TeeUrls>(options.urlsOut);
     m_random = std::make_unique<SeededRandomSource>(options.seed);
-    m_assets = std::make_unique<HeadlessAssets>(m_assetsFolder);
+#ifdef __EMSCRIPTEN__
+    // the browser's assets measure text with their own font reader: they must be handed in
+    m_assets = options.assetSource;
+#else
+    m_assets = options.assetSource ? options.assetSource : std::make_shared<HeadlessAssets>(m_assetsFolder);
+#endif
     m_push = std::make_unique<RecordingPushService>();
 
     GameConfig config = GameConfig::defaults();
@@ -54,7 +106,8 @@ GameHost::GameHost(GameHostOptions options) {
         m_configErrors.push_back("ads mode \"" + options.adsMode +
                                  "\" is not auto, interactive, manual or off; using manual");
     }
-    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual) adsMode = SimulatedAdService::Mode::Auto;
+    if (options.adsAuto && adsMode == SimulatedAdService::Mode::Manual)
+        adsMode = SimulatedAdService::Mode::Auto;
     m_ads = std::make_unique<SimulatedAdService>(adsMode, config.placementHome, config.placementRewarded);
     m_host = std::make_unique<RecordingHostActivity>(config.hostActivityClass);
 
@@ -72,19 +125,19 @@ GameHost::GameHost(GameHostOptions options) {
 }
 
 GameHost::~GameHost() {
-    m_settings->flush();
-    nativeShutdown();
-    Director::getInstance()->reset(Services{});
-    outside() = OutsideServices{};
+    shutdownGame();
+}
+
+void GameHost::step(Renderer* renderer) {
+    Director::getInstance()->mainLoop(kFrame, renderer);
+    m_clock += kFrame;
+    m_ads->pump(m_clock);
+    m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
 }
 
 void GameHost::frames(int n) {
-    Director* d = Director::getInstance();
     for (int i = 0; i < n; ++i) {
-        d->mainLoop(kFrame, nullptr);
-        m_clock += kFrame;
-        m_ads->pump(m_clock);
-        m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
+        step(nullptr);
         if (m_frameObserver && !m_frameObserver()) return;
     }
 }
