@@ -25,8 +25,9 @@
     arguments: args,
     canvas: canvas,
     print: function (text) { console.log(text); },
-    // the game's own messages on stderr are reports, not faults of the page
-    printErr: function (text) { console.warn(text); },
+    // the game's log on stderr (the launch's debug line); what the player must hear of (a
+    // damaged or refused store) the game says with console.warn itself
+    printErr: function (text) { console.info(text); },
     locateFile: function (path) { return path; },
     onRuntimeInitialized: function () {
       ready = true;

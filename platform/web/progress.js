@@ -89,7 +89,7 @@
 
     function game() {
         const api = window.brackenwade;
-        return api && api.ready && typeof api.command === "function" ? api : null;
+        return api && typeof api.isReady === "function" && api.isReady() ? api : null;
     }
 
     function ask(line) {
@@ -159,23 +159,21 @@
     }
 
     function build() {
-        let box = document.getElementById("bw-progress");
-        if (!box) {
-            box = document.createElement("div");
-            box.id = "bw-progress";
-            document.body.appendChild(box);
-        }
+        // in the page's place for its tools, or a corner of its own
+        const place = document.getElementById("page-tools") || document.body;
+        const box = document.createElement("div");
+        box.id = "bw-progress";
+        if (place === document.body) box.style.cssText = "position:fixed;left:8px;top:8px;z-index:5";
+        place.appendChild(box);
         const style = document.createElement("style");
         style.textContent =
-            "#bw-progress{position:fixed;left:8px;bottom:8px;z-index:10;font:13px sans-serif;color:#fff;" +
-            "display:flex;gap:6px;align-items:center;opacity:.75}" +
+            "#bw-progress{font:13px sans-serif;color:#fff;display:flex;gap:6px;align-items:center;opacity:.75}" +
             "#bw-progress:hover,#bw-progress:focus-within{opacity:1}" +
             "#bw-progress button{font:inherit;padding:3px 8px;border-radius:4px;border:1px solid #fff8;" +
             "background:#0d3b7acc;color:#fff;cursor:pointer}" +
             "#bw-progress-file{position:absolute;width:1px;height:1px;opacity:0;overflow:hidden}" +
             "#bw-progress-message{margin:0;text-shadow:0 0 3px #000}" +
-            "#bw-progress-message.bw-progress-error{color:#ffb4a8}" +
-            ":fullscreen #bw-progress,body:fullscreen #bw-progress{display:none}";
+            "#bw-progress-message.bw-progress-error{color:#ffb4a8}";
         document.head.appendChild(style);
         const saveButton = document.createElement("button");
         saveButton.id = "bw-save-progress";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes a built site an installable web app, as its last build step: puts the launcher icons
-in it when they are not there yet, then writes its service worker (sw.js, from the template
+in it (drawn by the asset generator, or copied from a folder), then writes its service worker (sw.js, from the template
 beside this script) with the build's hash over every file of the site and their list.
 
 usage: stamp.py SITE [--assetgen PROGRAM | --icons FOLDER]"""
@@ -40,12 +40,12 @@ def build_hash(site, files):
 
 
 def stamp(site, assetgen=None, icons=None):
-    missing = [name for name in ICONS if not os.path.exists(os.path.join(site, name))]
-    if missing and assetgen:
+    if assetgen:
         subprocess.run([assetgen, "--launcher-icons", site], check=True, stdout=subprocess.DEVNULL)
-    elif missing and icons:
-        for name in missing:
-            shutil.copyfile(os.path.join(icons, name), os.path.join(site, name))
+    elif icons:
+        for name in ICONS:
+            if os.path.exists(os.path.join(icons, name)):
+                shutil.copyfile(os.path.join(icons, name), os.path.join(site, name))
     missing = [name for name in ICONS if not os.path.exists(os.path.join(site, name))]
     if missing:
         raise SystemExit("stamp.py: the site has no %s (give --assetgen or --icons)" % ", ".join(missing))

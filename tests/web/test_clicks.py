@@ -25,6 +25,7 @@ def fitted_canvas(width, height):
 
 
 class RealClicks(unittest.TestCase):
+    maxDiff = None
     @classmethod
     def setUpClass(cls):
         cls.server = webclient.SiteServer(webclient.site_dir())
@@ -96,7 +97,7 @@ class RealClicks(unittest.TestCase):
                 page.click_point(x, y)
                 self.assertTrue(page.wait_for(lambda: page.cmd("node rope").get("actions", 0) > 0, 2),
                                 "the click cast the line: %r" % page.cmd("node rope"))
-        self.assertEqual(self.browser.problems(), [], "no console errors or warnings")
+        self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
 
 
 if __name__ == "__main__":

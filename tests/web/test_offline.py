@@ -48,6 +48,7 @@ def build_of(site):
 
 
 class OfflineApp(unittest.TestCase):
+    maxDiff = None
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
@@ -95,7 +96,7 @@ class OfflineApp(unittest.TestCase):
         self.server.stop()
         page.reload()
         self.plays(page)
-        self.assertEqual(self.browser.problems(), [], "no console errors or warnings offline")
+        self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings offline")
 
     def test_a_new_build_takes_over_whole_at_the_next_start(self):
         page = self.visit()

@@ -12,17 +12,35 @@ from simclient import Sim
 from twin import Twin
 
 SEED = 7
-# how far a pixel of the page may be from the sim's software renderer (WebGL filters, blends
-# and rounds otherwise) and how many pixels may be further than that (edges of sprites and
-# glyphs that land on other pixels)
-PIXEL_TOLERANCE = 24
-FAR_PIXELS_ALLOWED = 0.02
-MEAN_ALLOWED = 4.0
+# The page draws with WebGL (filtered, at exact positions), the sim with SDL's software
+# renderer (sampled, positions rounded): edges land up to a couple of pixels apart. So a pixel
+# of either picture is compared with the nearest match within REACH pixels of the other, and
+# a picture passes when few pixels are further than PIXEL_TOLERANCE from any match, and no
+# tile of the picture is largely different (a missing label or a sprite in the wrong place).
+REACH = 2
+PIXEL_TOLERANCE = 40
+FAR_PIXELS_ALLOWED = 0.01
+TILE = 24
+FAR_IN_A_TILE_ALLOWED = 0.4
+
+
+def near_difference(a, b):
+    """Per pixel, how far b's colour is from the closest colour of a within REACH pixels."""
+    import numpy
+    h, w, _ = a.shape
+    padded = numpy.pad(a, ((REACH, REACH), (REACH, REACH), (0, 0)), mode="edge")
+    best = None
+    for dy in range(-REACH, REACH + 1):
+        for dx in range(-REACH, REACH + 1):
+            moved = padded[REACH + dy:REACH + dy + h, REACH + dx:REACH + dx + w]
+            d = numpy.abs(moved - b).max(axis=2)
+            best = d if best is None else numpy.minimum(best, d)
+    return best
 
 
 def compare_pictures(sim_png, page_image, out_prefix):
-    """(far fraction, mean difference) between the sim's shot and the page's canvas; writes
-    both and their difference beside out_prefix for a look."""
+    """(share of far pixels, share in the worst tile) between the sim's shot and the page's
+    canvas; writes the page's picture and the far pixels beside out_prefix for a look."""
     import numpy
     from PIL import Image
     sim_image = Image.open(sim_png).convert("RGB")
@@ -30,13 +48,16 @@ def compare_pictures(sim_png, page_image, out_prefix):
         page_image = page_image.resize(sim_image.size, Image.BILINEAR)
     a = numpy.asarray(sim_image, dtype=numpy.int16)
     b = numpy.asarray(page_image, dtype=numpy.int16)
-    diff = numpy.abs(a - b).max(axis=2)
+    far = numpy.maximum(near_difference(a, b), near_difference(b, a)) > PIXEL_TOLERANCE
     page_image.save(out_prefix + "-page.png")
-    Image.fromarray(numpy.clip(diff * 4, 0, 255).astype(numpy.uint8)).save(out_prefix + "-diff.png")
-    return float((diff > PIXEL_TOLERANCE).mean()), float(diff.mean())
+    Image.fromarray((far * 255).astype(numpy.uint8)).save(out_prefix + "-far.png")
+    rows, cols = far.shape[0] // TILE, far.shape[1] // TILE
+    tiles = far[:rows * TILE, :cols * TILE].reshape(rows, TILE, cols, TILE).mean(axis=(1, 3))
+    return float(far.mean()), float(tiles.max())
 
 
 class SimParity(unittest.TestCase):
+    maxDiff = None
     @classmethod
     def setUpClass(cls):
         cls.server = webclient.SiteServer(webclient.site_dir())
@@ -62,11 +83,14 @@ class SimParity(unittest.TestCase):
         shot = os.path.join(self.out, name + "-sim.png")
         self.assertTrue(twin.sim.cmd("shot " + shot).get("ok"), "the sim draws its shot")
         twin.page.cmd("frames 0")
-        far, mean = compare_pictures(shot, twin.page.screenshot(), os.path.join(self.out, name))
+        far, worst_tile = compare_pictures(shot, twin.page.screenshot(), os.path.join(self.out, name))
+        print("picture %s: %.3f %% far pixels, %.1f %% in the worst tile" % (name, far * 100, worst_tile * 100))
         self.assertLessEqual(far, FAR_PIXELS_ALLOWED,
-                             "%s: %.1f %% of the page's pixels are more than %d from the sim's (see %s)"
+                             "%s: %.2f %% of the page's pixels are more than %d from the sim's (see %s)"
                              % (name, far * 100, PIXEL_TOLERANCE, self.out))
-        self.assertLessEqual(mean, MEAN_ALLOWED, "%s: mean difference %.2f" % (name, mean))
+        self.assertLessEqual(worst_tile, FAR_IN_A_TILE_ALLOWED,
+                             "%s: %.0f %% of one %d-pixel tile differs (see %s)"
+                             % (name, worst_tile * 100, TILE, self.out))
 
     def tap(self, twin, name):
         node = twin.cmd("node " + name)
@@ -127,7 +151,7 @@ class SimParity(unittest.TestCase):
         for line in ["tree", "state", "settings", "sounds", "urls"]:
             twin.cmd(line)
         self.assertGreaterEqual(twin.cmd("settings").get("globleStar_0", 0), 1, "the level earned stars")
-        self.assertEqual(self.browser.problems(), [], "the page's console stays quiet during the walk")
+        self.assertEqual(webclient.lines(self.browser.problems()), [], "the page's console stays quiet during the walk")
 
     def test_stored_values_and_bad_commands_answer_as_the_sim(self):
         twin = self.start_twin("store")

@@ -47,6 +47,7 @@ def damaged_files(good):
 
 
 class ProgressFile(unittest.TestCase):
+    maxDiff = None
     @classmethod
     def setUpClass(cls):
         cls.server = webclient.SiteServer(webclient.site_dir())
@@ -121,7 +122,7 @@ class ProgressFile(unittest.TestCase):
         self.assertEqual(second.cmd("settings"), stored, "the loaded store is the saved one")
         found = differences(first_map, self.level_map(second))
         self.assertEqual(found, [], "the same level map")
-        self.assertEqual(second.browser.problems(), [], "no console errors or warnings")
+        self.assertEqual(webclient.lines(second.browser.problems()), [], "no console errors or warnings")
 
 
 if __name__ == "__main__":

@@ -155,8 +155,11 @@ class Browser:
         return self.log
 
     def problems(self):
-        """Console errors and warnings (and uncaught exceptions, which come as errors)."""
-        return [e for e in self.console() if e.get("level") in ("SEVERE", "WARNING")]
+        """Console errors and warnings (and uncaught exceptions, which come as errors), but the
+        GPU layer's performance notes: headless Chromium composites in software and reads every
+        WebGL frame back, and says so for any WebGL page, a bare clear() included."""
+        return [e for e in self.console() if e.get("level") in ("SEVERE", "WARNING")
+                and not (e.get("source") == "rendering" and "GL Driver Message (OpenGL, Performance" in e.get("message", ""))]
 
     def close(self):
         try:
@@ -164,6 +167,11 @@ class Browser:
         finally:
             if self.own_profile:
                 shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def lines(entries):
+    """Console entries as 'LEVEL message' lines, for a readable failure."""
+    return ["%s %s" % (e.get("level"), e.get("message")) for e in entries]
 
 
 def query(params):
@@ -193,7 +201,7 @@ class Page:
         while time.time() < end:
             try:
                 if self.driver.execute_script(
-                        "return !!(window.brackenwade && window.brackenwade.ready)"):
+                        "return !!(window.brackenwade && window.brackenwade.isReady())"):
                     return
             except WebDriverException:
                 pass
@@ -239,9 +247,19 @@ class Page:
         self.click_point(x + w / 2.0, y + h / 2.0)
 
     def screenshot(self):
-        """The canvas as drawn on the page: a PIL RGB image in device pixels."""
+        """The canvas as drawn on the page, without the page's own controls over it: a PIL RGB
+        image in device pixels."""
         from PIL import Image
-        image = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        # what the last commands changed is drawn at the next display frame
+        self.driver.execute_async_script("const done = arguments[0];"
+                                         "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+        self.js("const s = document.createElement('style'); s.id = 'bw-test-bare';"
+                "s.textContent = '#page > :not(canvas), #bw-progress { visibility: hidden !important }';"
+                "document.head.appendChild(s);")
+        try:
+            image = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        finally:
+            self.js("document.getElementById('bw-test-bare').remove()")
         left, top, width, height = self.canvas_rect()
         scale = image.size[0] / float(self.js("return window.innerWidth"))
         box = [int(round(v * scale)) for v in (left, top, left + width, top + height)]
