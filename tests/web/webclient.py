@@ -154,11 +154,11 @@ class Browser:
             pass
         return self.log
 
-    def problems(self):
-        """Console errors and warnings (and uncaught exceptions, which come as errors), but the
-        GPU layer's performance notes: headless Chromium composites in software and reads every
-        WebGL frame back, and says so for any WebGL page, a bare clear() included."""
-        return [e for e in self.console() if e.get("level") in ("SEVERE", "WARNING")
+    def problems(self, since=0):
+        """Console errors and warnings (uncaught exceptions come as errors) from entry `since`
+        on, but the GPU layer's performance notes: headless Chromium composites in software and
+        reads every WebGL frame back, and says so for any WebGL page, a bare clear() included."""
+        return [e for e in self.console()[since:] if e.get("level") in ("SEVERE", "WARNING")
                 and not (e.get("source") == "rendering" and "GL Driver Message (OpenGL, Performance" in e.get("message", ""))]
 
     def close(self):
