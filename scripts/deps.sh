@@ -14,6 +14,9 @@ libsqlite3-dev:arm64 libsdl2-ttf-dev:arm64"
 
 # The browser build (emcc, offline) and the header-only libraries it shares with the desktop.
 WEB_PACKAGES="emscripten libstb-dev"
+# The browser tests (scripts/test-web.sh): headless Chromium driven through Selenium, pictures
+# compared with PIL.
+WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil"
 
 native=$(dpkg --print-architecture)
 # A plain name means the machine's own architecture (or an architecture-free package): once
