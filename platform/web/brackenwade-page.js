@@ -25,8 +25,8 @@
     arguments: args,
     canvas: canvas,
     print: function (text) { console.log(text); },
-    // the game's own messages on stderr are reports, not faults of the page
-    printErr: function (text) { console.warn(text); },
+    // the game's own lines on stderr are notes (the store reports its faults with console.warn)
+    printErr: function (text) { console.info(text); },
     locateFile: function (path) { return path; },
     onRuntimeInitialized: function () {
       ready = true;
