@@ -45,7 +45,8 @@ OpenedSettings openSettingsStore(const std::string& dataDir) {
 #ifdef __EMSCRIPTEN__
     // In the browser the data folder is the page's own storage; the store tells the console
     // itself, once, about a damaged item kept aside or storage it cannot use.
-    opened.store = std::make_unique<engine::WebSettingsStore>(engine::browserLocalStorage(), engine::browserConsoleWarn);
+    opened.store =
+        std::make_unique<engine::WebSettingsStore>(engine::browserLocalStorage(), engine::browserConsoleWarn);
     return opened;
 #else
     std::error_code ec;

@@ -75,8 +75,8 @@ WebGame* game = nullptr;
 
 void showAds() {
     SimulatedAdService& ads = game->host->ads();
-    const int now[4] = {ads.bannerVisible() ? 1 : 0, static_cast<int>(ads.fullScreen()), ads.videoSecondsLeft(),
-                        ads.videoFinished() ? 1 : 0};
+    const int now[4] = {ads.bannerVisible() ? 1 : 0, static_cast<int>(ads.fullScreen()),
+                        ads.videoSecondsLeft(), ads.videoFinished() ? 1 : 0};
     if (std::equal(now, now + 4, game->adsShown)) return;
     std::copy(now, now + 4, game->adsShown);
     bw_show_ads(now[0], now[1], now[2], now[3]);
@@ -134,8 +134,9 @@ EM_BOOL tick(double nowMs, void*) {
 }
 
 void usage() {
-    std::fprintf(stderr, "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
-                         "window=WxH storage=local|memory\n");
+    std::fprintf(stderr,
+                 "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
+                 "window=WxH storage=local|memory\n");
 }
 
 }  // namespace
@@ -162,7 +163,8 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
     game->pixelHeight = std::max(1, static_cast<int>(box.height * ratio + 0.5));
     bw_place_canvas(box.x, box.y, box.width, box.height, game->pixelWidth, game->pixelHeight);
     if (game->host) {
-        engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width), static_cast<float>(box.height));
+        engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width),
+                                                      static_cast<float>(box.height));
     }
 }
 
@@ -248,7 +250,8 @@ int main(int argc, char** argv) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
         if (key == "seed") {
-            if (!parseSeed(value, options.seed)) std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
+            if (!parseSeed(value, options.seed))
+                std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
         } else if (key == "ads") {
             if (value == "manual" || value == "auto" || value == "interactive" || value == "off") {
                 options.adsMode = value;

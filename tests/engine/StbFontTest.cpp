@@ -21,8 +21,9 @@ void compareSizes(const std::vector<int>& sizes, int tolerance, double exactShar
     engine::StbFont font(path);
     ASSERT_TRUE(font.isValid()) << path;
     ASSERT_EQ(TTF_Init(), 0);
-    const char* texts[] = {"0", "11", "LEVEL 12", "PAUSED", "SCORE: 1234", "Tap to play", "Target : 250",
-                           "AV To Wa", "0/50", "Hello, World!", "WWWWW", "iiiii", "é ü ✓"};
+    const char* texts[] = {"0",           "11",           "LEVEL 12", "PAUSED", "SCORE: 1234",
+                           "Tap to play", "Target : 250", "AV To Wa", "0/50",   "Hello, World!",
+                           "WWWWW",       "iiiii",        "é ü ✓"};
     int exact = 0;
     int cases = 0;
     for (const int size : sizes) {

@@ -73,7 +73,8 @@ StbFont::Metrics StbFont::metrics(int pixelSize) const {
     return m;
 }
 
-std::vector<StbFont::Placed> StbFont::layout(const std::string& text, const Metrics& m, int& left, int& right) const {
+std::vector<StbFont::Placed> StbFont::layout(const std::string& text, const Metrics& m, int& left,
+                                             int& right) const {
     // Each glyph advances by its whole-pixel width; kerning moves the pen by fractions, and a
     // glyph stands at the pen's whole pixel. The line spans from the leftmost ink (or 0) to the
     // furthest of each glyph's advance and ink.
