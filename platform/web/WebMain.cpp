@@ -36,6 +36,10 @@ EM_JS(void, bw_place_canvas, (int x, int y, int cssWidth, int cssHeight, int pix
 EM_JS(void, bw_show_ads, (int banner, int screen, int secondsLeft, int finished), {
     if (Module.bwShowAds) Module.bwShowAds(banner, screen, secondsLeft, finished);
 });
+EM_JS(void, bw_first_frame, (), {
+    // page load to the first drawn frame, for the page's benchmark
+    if (Module.bwFirstFrameAt === undefined) Module.bwFirstFrameAt = performance.now();
+});
 // clang-format on
 
 class BrowserUrlOpener : public engine::UrlOpener {
@@ -128,6 +132,7 @@ EM_BOOL tick(double nowMs, void*) {
         drawFrame(true);
     }
     showAds();
+    bw_first_frame();
     game->lastSteps = steps;
     game->lastFrameMs = emscripten_get_now() - started;
     return EM_TRUE;

@@ -207,6 +207,8 @@
     isReady: function () { return ready; },
     /// The last frame's wasm time (ms), steps and draw calls.
     frameStats: function () { return ready ? JSON.parse(Module.UTF8ToString(Module._bw_frame_stats())) : null; },
+    /// Milliseconds from the start of the page's load to its first drawn frame (undefined before).
+    firstFrameAt: function () { return Module.bwFirstFrameAt; },
     /// What the ads overlay shows: [banner, full screen (0 none, 1 interstitial, 2 video), seconds left, finished].
     adState: function () { return adState.slice(); },
   };
