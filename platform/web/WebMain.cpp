@@ -15,8 +15,8 @@
 #include "engine/backends/web/WebAudio.hpp"
 #include "engine/backends/web/WebGlRenderer.hpp"
 #include "engine/core/Letterbox.hpp"
-#include "tools/sim/GameHost.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/GameHost.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 namespace {
 
