@@ -28,12 +28,13 @@
     // the game's own lines on stderr are notes (the store reports its faults with console.warn)
     printErr: function (text) { console.info(text); },
     locateFile: function (path) { return path; },
-    onRuntimeInitialized: function () {
+    // after main(): the game runs
+    postRun: [function () {
       ready = true;
       document.getElementById("loading").hidden = true;
       layout();
       readyResolve();
-    },
+    }],
   };
   window.Module = Module;
 
@@ -123,10 +124,17 @@
     }
   });
 
-  // A hidden tab is the app in the background.
-  document.addEventListener("visibilitychange", function () {
-    if (ready) Module._bw_visibility(document.hidden ? 1 : 0);
-  });
+  // A hidden tab is the app in the background, and so is a game under the "turn your phone"
+  // card: nothing runs out of the player's sight.
+  let cardShown = false;
+  let inBackground = false;
+  function followBackground() {
+    const now = document.hidden || cardShown;
+    if (!ready || now === inBackground) return;
+    inBackground = now;
+    Module._bw_visibility(now ? 1 : 0);
+  }
+  document.addEventListener("visibilitychange", followBackground);
 
   // Full screen, then the landscape lock where the browser offers it.
   function toggleFullscreen() {
@@ -145,7 +153,9 @@
   function turnPhoneCard() {
     const phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const portrait = page.clientHeight > page.clientWidth;
-    document.getElementById("turn-phone").hidden = !(phone && portrait);
+    cardShown = phone && portrait;
+    document.getElementById("turn-phone").hidden = !cardShown;
+    followBackground();
   }
   window.addEventListener("orientationchange", layout);
 
