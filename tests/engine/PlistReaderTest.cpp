@@ -11,6 +11,8 @@ namespace {
 
 using Values = std::map<std::string, std::string>;
 
+const char kWithNul[] = "<dict><key>a</key><real>1</real></dict>\0<x";
+
 struct ReadCase {
     const char* name;
     std::string xml;
@@ -51,10 +53,7 @@ TEST(PlistReader, ReadsTheTopLevelDictAndRefusesMalformedXml) {
          true,
          {{"a", "1"}}},
         {"text before the root", "junk<dict><key>a</key><real>1</real></dict>", true, {{"a", "1"}}},
-        {"bytes after a NUL are not read",
-         std::string("<dict><key>a</key><real>1</real></dict>\0<x", 44),
-         true,
-         {{"a", "1"}}},
+        {"bytes after a NUL are not read", std::string(kWithNul, sizeof kWithNul - 1), true, {{"a", "1"}}},
         {"empty", "", false, {}},
         {"not XML", "maxParticles = 5", false, {}},
         {"no dict", "<plist><array/></plist>", false, {}},
