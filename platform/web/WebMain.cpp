@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,7 @@ struct WebGame {
     std::unique_ptr<engine::WebGlRenderer> renderer;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     bool clockByCommands = false;
+    bool drawOwed = true;  // commands' clock: what is on screen has changed since the last frame
     bool hidden = false;
     bool touching = false;
     double lastMs = -1.0;
@@ -86,8 +88,16 @@ void showAds() {
     bw_show_ads(now[0], now[1], now[2], now[3]);
 }
 
+/// The protocol's questions: they change nothing on screen.
+bool asksOnly(const std::string& line) {
+    static const char* const kQuestions[] = {"node", "tree", "scene", "state", "settings", "sounds", "urls"};
+    const std::string word = line.substr(0, line.find(' '));
+    return std::find(std::begin(kQuestions), std::end(kQuestions), word) != std::end(kQuestions);
+}
+
 void drawFrame(bool advance) {
     engine::Director* director = engine::Director::getInstance();
+    game->drawOwed = false;
     emscripten_webgl_make_context_current(game->context);
     game->renderer->beginFrame(director->getWinSize(), game->pixelWidth, game->pixelHeight,
                                director->getRunningScene());
@@ -119,7 +129,9 @@ EM_BOOL tick(double nowMs, void*) {
     }
     int steps = 0;
     if (game->clockByCommands) {
-        drawFrame(false);
+        // drawn when a command or a new canvas size asked for it: at most once a display frame,
+        // however many commands came (a browser that draws every frame answers the tests slowly)
+        if (game->drawOwed) drawFrame(false);
     } else {
         game->owed += std::max(0.0, elapsed);
         // a tenth of a step early still counts: the display and the clock never line up exactly
@@ -167,6 +179,7 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
     game->pixelWidth = std::max(1, static_cast<int>(box.width * ratio + 0.5));
     game->pixelHeight = std::max(1, static_cast<int>(box.height * ratio + 0.5));
     bw_place_canvas(box.x, box.y, box.width, box.height, game->pixelWidth, game->pixelHeight);
+    game->drawOwed = true;
     if (game->host) {
         engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width),
                                                       static_cast<float>(box.height));
@@ -207,6 +220,8 @@ EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
         game->host->settings().flush();
     } else {
         game->host->foreground();
+        // time away is not owed: the next display frame starts the clock afresh
+        game->lastMs = -1.0;
     }
 }
 
@@ -236,8 +251,9 @@ EMSCRIPTEN_KEEPALIVE const char* bw_command(const char* line) {
     std::string text = line ? line : "";
     if (!text.empty() && text.back() == '\r') text.pop_back();
     game->answer = runCommand(*game->host, text, quit);
-    // a protocol step changes what is on screen: show it now, not at the next display frame
-    if (game->clockByCommands) drawFrame(false);
+    // a protocol step changes what is on screen: shown at the next display frame (the
+    // questions change nothing)
+    if (game->clockByCommands && !asksOnly(text)) game->drawOwed = true;
     showAds();
     if (quit) game->host->settings().flush();
     return game->answer.c_str();

@@ -25,7 +25,8 @@
     arguments: args,
     canvas: canvas,
     print: function (text) { console.log(text); },
-    // the game's own lines on stderr are notes (the store reports its faults with console.warn)
+    // the game's log on stderr (the launch's debug line); what the player must hear of (a
+    // damaged or refused store) the game says with console.warn itself
     printErr: function (text) { console.info(text); },
     locateFile: function (path) { return path; },
     // after main(): the game runs
