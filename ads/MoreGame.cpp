@@ -1,9 +1,9 @@
 #include "ads/MoreGame.hpp"
 
 #include "ads/ObjClass.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 
 #include "ads/HostActivity.hpp"
 #include "ads/Outside.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
 #include "engine/runtime/Director.hpp"
 #include "engine/services/UrlOpener.hpp"
 
@@ -29,24 +29,35 @@ void ObjClass::ShowBannerAds() {
     if (AdService* ads = outside().ads) ads->setListener(instances->back());
 }
 
-void ObjClass::showAd() { showPlacement(GameConfig::current().placementHome); }
-
-void ObjClass::ShowadmobFullAd() { showPlacement(GameConfig::current().placementGameover); }
-
-void ObjClass::rewardAd() { showPlacement(GameConfig::current().placementRewarded); }
-
-void ObjClass::exitGame() {
-    if (HostActivity* host = outside().host) host->callStaticVoidMethod(AppActivityClassName, "exitpopup", "()V");
+void ObjClass::showAd() {
+    showPlacement(GameConfig::current().placementHome);
 }
 
-void ObjClass::MoreGameLink(std::string url) { engine::Director::getInstance()->urls().openUrl(url); }
+void ObjClass::ShowadmobFullAd() {
+    showPlacement(GameConfig::current().placementGameover);
+}
+
+void ObjClass::rewardAd() {
+    showPlacement(GameConfig::current().placementRewarded);
+}
+
+void ObjClass::exitGame() {
+    if (HostActivity* host = outside().host)
+        host->callStaticVoidMethod(AppActivityClassName, "exitpopup", "()V");
+}
+
+void ObjClass::MoreGameLink(std::string url) {
+    engine::Director::getInstance()->urls().openUrl(url);
+}
 
 void ObjClass::onAdReceived(const std::string& placement) {
     requestPlacement(GameConfig::current().placementRewarded);
     if (placement == GameConfig::current().placementHome) showAd();
 }
 
-void ObjClass::onAdFailedToLoad(const std::string&, const std::string&) { flgAds = 2; }
+void ObjClass::onAdFailedToLoad(const std::string&, const std::string&) {
+    flgAds = 2;
+}
 
 void ObjClass::onAdWillPresent(const std::string&) {
     flgAds = 3;

@@ -6,10 +6,10 @@
 #include "ads/AdService.hpp"
 #include "ads/Outside.hpp"
 #include "ads/PushService.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
-#include "screens/SplaceScreen.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -20,10 +20,12 @@ std::unique_ptr<AppDelegate> g_app;
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
-GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8}; }
+GLContextAttrs AppDelegate::initGLContextAttrs() {
+    return {8, 8, 8, 8, 24, 8};
+}
 
 std::function<std::unique_ptr<Scene>()>& AppDelegate::firstSceneFactory() {
-    static std::function<std::unique_ptr<Scene>()> factory = [] { return SplaceScreen::createScene(); };
+    static std::function<std::unique_ptr<Scene>()> factory = [] { return makeScreen(ScreenId::Splash); };
     return factory;
 }
 
@@ -71,9 +73,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
 AppDelegate* nativeInit() {
     std::fprintf(stderr, "brackenwade: native entry\n");
@@ -82,6 +88,10 @@ AppDelegate* nativeInit() {
     return g_app.get();
 }
 
-AppDelegate* application() { return g_app.get(); }
+AppDelegate* application() {
+    return g_app.get();
+}
 
-void nativeShutdown() { g_app.reset(); }
+void nativeShutdown() {
+    g_app.reset();
+}

@@ -6,12 +6,33 @@
 #endif
 
 #include "app/AppDelegate.hpp"
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
+#include "base/SceneFlow.hpp"
 #ifdef __EMSCRIPTEN__
 #include "engine/services/WebSettingsStore.hpp"
 #else
 #include "engine/services/SqliteSettingsStore.hpp"
 #endif
+#include "play/PlayArea.hpp"
+#include "screens/LevelComplete.hpp"
+#include "screens/LevelScene.hpp"
+#include "screens/LoadingScreen.hpp"
+#include "screens/MainScreen.hpp"
+#include "screens/SplaceScreen.hpp"
+
+namespace {
+
+// the start-up is the one place that knows every screen's class
+void installScreens() {
+    installScreen(ScreenId::Splash, [] { return SplaceScreen::createScene(); });
+    installScreen(ScreenId::Main, [] { return MainScreen::createScene(); });
+    installScreen(ScreenId::Levels, [] { return LevelScene::createScene(); });
+    installScreen(ScreenId::Loading, [] { return LoadingScreen::createScene(); });
+    installScreen(ScreenId::Play, [] { return PlayArea::createScene(); });
+    installScreen(ScreenId::Complete, [] { return LevelComplete::createScene(); });
+}
+
+}  // namespace
 
 void launchGame(const engine::Services& services, const OutsideServices& outsideServices,
                 float framePixelWidth, float framePixelHeight) {
@@ -20,6 +41,7 @@ void launchGame(const engine::Services& services, const OutsideServices& outside
     director->setFrameSize(framePixelWidth, framePixelHeight);
     outside() = outsideServices;
     resetGameState();
+    installScreens();
     AppDelegate* app = nativeInit();
     app->applicationDidFinishLaunching();
 }
@@ -45,7 +67,8 @@ OpenedSettings openSettingsStore(const std::string& dataDir) {
 #ifdef __EMSCRIPTEN__
     // In the browser the data folder is the page's own storage; the store tells the console
     // itself, once, about a damaged item kept aside or storage it cannot use.
-    opened.store = std::make_unique<engine::WebSettingsStore>(engine::browserLocalStorage(), engine::browserConsoleWarn);
+    opened.store =
+        std::make_unique<engine::WebSettingsStore>(engine::browserLocalStorage(), engine::browserConsoleWarn);
     return opened;
 #else
     std::error_code ec;

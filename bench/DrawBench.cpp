@@ -14,7 +14,7 @@
 
 #include "engine/backends/sdl/OffscreenCanvas.hpp"
 #include "engine/backends/sdl/SdlRenderer.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
 #define BW_DEFAULT_ASSET_DIR "assets"

@@ -9,8 +9,8 @@
 
 #include "app/AppDelegate.hpp"
 #include "engine/Engine.hpp"
+#include "engine/services/FaultVfs.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tests/support/FaultVfs.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "fuzz/FuzzCheck.hpp"
 
 namespace {
@@ -17,8 +17,8 @@ bool isLink(const std::string& v) {
 bool isName(const std::string& v, std::size_t longest, const char* extra) {
     if (v.empty() || v.size() > longest) return false;
     for (const char c : v) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        std::string(extra).find(c) != std::string::npos;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || std::string(extra).find(c) != std::string::npos;
         if (!ok) return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "fuzz/FuzzCheck.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzCheck.hpp"
 #include "nlohmann/json.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 #ifndef BW_FUZZ_ASSET_DIR
 #define BW_FUZZ_ASSET_DIR "assets"
@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kMaxLines = 64;
-constexpr double kMaxFrames = 600;   // per "frames" line
-constexpr double kMaxSeconds = 10;   // per "wait" line
+constexpr double kMaxFrames = 600;  // per "frames" line
+constexpr double kMaxSeconds = 10;  // per "wait" line
 
 std::string assetFolder() {
     const char* given = std::getenv("BW_FUZZ_ASSETS");

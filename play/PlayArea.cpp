@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/LevelRules.hpp"
 
 using namespace engine;

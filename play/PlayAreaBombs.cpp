@@ -2,8 +2,8 @@
 // stock, the blast that scores everything under it in one frame, and the stock label.
 #include <memory>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

@@ -2,8 +2,8 @@
 // at the tapped point, the two-second cast and the feedback of a tap on a tutorial edge.
 #include <cmath>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

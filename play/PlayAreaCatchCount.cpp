@@ -2,8 +2,8 @@
 // wanted when the line went out can be landed, anything else the hook touches is let go.
 #include <string>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

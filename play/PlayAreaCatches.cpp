@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

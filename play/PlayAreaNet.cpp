@@ -1,7 +1,7 @@
 // Net levels: the net flies from the boat to the tapped point and opens there; while it flies
 // it sweeps up the fish it passes over, and the open net scoops up junk, one object a frame.
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

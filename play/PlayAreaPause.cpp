@@ -1,8 +1,8 @@
 // The pause menu, its two exits and the back key.
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 #include "play/PlayArea.hpp"
-#include "screens/LevelScene.hpp"
 
 using namespace engine;
 
@@ -15,10 +15,6 @@ std::unique_ptr<MenuItemImage> pauseItem(const char* picture, Vec2 at, MenuItemI
     setFullScale(item.get());
     item->setName(name);
     return item;
-}
-
-void fadeTo(std::unique_ptr<Scene> scene) {
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, std::move(scene)));
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ void PlayArea::Restart() {
     director->getEventDispatcher().setEnabled(true);
     clickedSound();
     whichLevel = savedLevel;
-    fadeTo(PlayArea::createScene());
+    follow(Exit::PauseReplay);
 }
 
 void PlayArea::goHome() {
@@ -88,10 +84,10 @@ void PlayArea::goHome() {
     director->resume();
     clickedSound();
     director->getEventDispatcher().setEnabled(true);
-    fadeTo(LevelScene::createScene());
+    follow(Exit::PauseHome);
 }
 
 void PlayArea::onKeyReleased(int keyCode) {
     if (keyCode != kBackKey) return;
-    Director::getInstance()->replaceScene(LevelScene::createScene());
+    follow(Exit::PlayBackKey);
 }

@@ -1,7 +1,7 @@
 // The rewarded video's poll and reward popup, and the power-up explanation popups.
 #include "ads/ObjClass.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

@@ -1,9 +1,9 @@
 // The level's countdown and its end: once a second the level either ends (goal reached or time
 // out) or counts down; two seconds after the end the result goes to the level-complete screen.
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 #include "play/PlayArea.hpp"
-#include "screens/LevelComplete.hpp"
 
 using namespace engine;
 
@@ -44,5 +44,5 @@ void PlayArea::lvlComplete(float) {
     // catch-count levels: the targets landed, plus three
     if (viewType == 1) SCORE = whichLevel / 2 + 8 - targetsLeft;
     addToStoredInt("globleScore", SCORE);
-    Director::getInstance()->replaceScene(TransitionFade::create(1.f, LevelComplete::createScene()));
+    follow(Exit::LevelEnded);
 }

@@ -1,10 +1,9 @@
 #include "screens/LevelComplete.hpp"
 
 #include "ads/MoreGame.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
-#include "play/PlayArea.hpp"
-#include "screens/LevelScene.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -211,16 +210,16 @@ void LevelComplete::press(int k) {
     // the next screen switches input on again when it is built
     director->getEventDispatcher().setEnabled(false);
     if (k == kHome) {
-        director->replaceScene(LevelScene::createScene());
+        follow(Exit::CompleteHome);
     } else if (k == kReplay) {
-        director->replaceScene(PlayArea::createScene());
+        follow(Exit::CompleteReplay);
     } else {
         ++whichLevel;
         if (whichLevel == kLevels) {
             whichLevel = 0;
-            director->replaceScene(LevelScene::createScene());
+            follow(Exit::CompleteLastNext);
         } else {
-            director->replaceScene(PlayArea::createScene());
+            follow(Exit::CompleteNext);
         }
     }
 }
@@ -229,5 +228,5 @@ void LevelComplete::onKeyReleased(int keyCode) {
     if (keyCode != kBackKey) return;
     unscheduleAllCallbacks();
     Director::getInstance()->audio().stopAllEffects();
-    Director::getInstance()->replaceScene(LevelScene::createScene());
+    follow(Exit::CompleteBackKey);
 }

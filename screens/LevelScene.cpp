@@ -1,9 +1,8 @@
 #include "screens/LevelScene.hpp"
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
-#include "screens/LoadingScreen.hpp"
-#include "screens/MainScreen.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -184,7 +183,7 @@ bool LevelScene::onTouchBegan(Touch& touch) {
         backButton->getNumberOfRunningActions() == 0) {
         pulse(backButton);
         clickedSound();
-        director->replaceScene(TransitionProgressInOut::create(1.f, MainScreen::createScene()));
+        follow(Exit::LevelsBackButton);
         director->getEventDispatcher().setEnabled(false);
     } else if (nextArrow->getBoundingBox().containsPoint(location) && stripIdle &&
                nextArrow->getOpacity() > kArrowActive) {
@@ -227,7 +226,7 @@ void LevelScene::onTouchEnded(Touch& touch) {
 }
 
 void LevelScene::playLvl() {
-    Director::getInstance()->replaceScene(LoadingScreen::createScene());
+    follow(Exit::LevelChosen);
 }
 
 void LevelScene::clickedSound() {
@@ -236,5 +235,5 @@ void LevelScene::clickedSound() {
 
 void LevelScene::onKeyReleased(int keyCode) {
     if (keyCode != kBackKey) return;
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    follow(Exit::LevelsBackKey);
 }

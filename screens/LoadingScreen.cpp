@@ -1,8 +1,8 @@
 #include "screens/LoadingScreen.hpp"
 
 #include "ads/ObjClass.hpp"
-#include "app/Layout.hpp"
-#include "play/PlayArea.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -38,5 +38,5 @@ void LoadingScreen::ShowFullAds(float) {
 }
 
 void LoadingScreen::ChangeLvl(float) {
-    Director::getInstance()->replaceScene(PlayArea::createScene());
+    follow(Exit::LoadingDone);
 }

@@ -4,10 +4,10 @@
 #include "ads/ObjClass.hpp"
 #include "ads/Outside.hpp"
 #include "ads/PushService.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
-#include "screens/LevelScene.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -95,7 +95,7 @@ bool MainScreen::init() {
 }
 
 void MainScreen::newGame() {
-    Director::getInstance()->replaceScene(TransitionFade::create(1.f, LevelScene::createScene()));
+    follow(Exit::MainPlay);
 }
 
 void MainScreen::clickedSound() {

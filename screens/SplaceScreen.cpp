@@ -1,7 +1,7 @@
 #include "screens/SplaceScreen.hpp"
 
-#include "app/Layout.hpp"
-#include "screens/MainScreen.hpp"
+#include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 
 using namespace engine;
 
@@ -39,5 +39,5 @@ bool SplaceScreen::init() {
 }
 
 void SplaceScreen::newGame(float) {
-    Director::getInstance()->replaceScene(MainScreen::createScene());
+    follow(Exit::SplashDone);
 }

@@ -1,9 +1,8 @@
 #include "engine/nodes/PlistReader.hpp"
 
-#include <rapidxml/rapidxml.hpp>
-
 #include <algorithm>
 #include <cstddef>
+#include <rapidxml/rapidxml.hpp>
 #include <vector>
 
 namespace engine {
@@ -14,9 +13,8 @@ using XmlNode = rapidxml::xml_node<char>;
 
 // Comments, processing instructions and the DOCTYPE are kept as nodes so that a value whose
 // first child is one of them has no text, and closing tags must match their opening ones.
-constexpr int kParseFlags = rapidxml::parse_declaration_node |
-                            rapidxml::parse_doctype_node | rapidxml::parse_pi_nodes |
-                            rapidxml::parse_validate_closing_tags;
+constexpr int kParseFlags = rapidxml::parse_declaration_node | rapidxml::parse_doctype_node |
+                            rapidxml::parse_pi_nodes | rapidxml::parse_validate_closing_tags;
 
 std::string nameOf(const XmlNode* node) {
     return std::string(node->name(), node->name_size());
@@ -81,7 +79,8 @@ bool readPlistDict(const std::string& xml, std::map<std::string, std::string>& o
     if (!root) return false;
     const XmlNode* dict = nameOf(root) == "dict" ? root : firstChildElement(root, "dict");
     if (!dict) return false;
-    for (const XmlNode* key = firstChildElement(dict, "key"); key; key = nextElement(key->next_sibling(), "key")) {
+    for (const XmlNode* key = firstChildElement(dict, "key"); key;
+         key = nextElement(key->next_sibling(), "key")) {
         const XmlNode* value = nextElement(key->next_sibling());
         const char* keyText = textOf(key);
         if (!value || !keyText) continue;

@@ -1,9 +1,8 @@
 #include "engine/services/WebSettingsStore.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <climits>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace engine {
@@ -26,8 +25,9 @@ WebSettingsStore::WebSettingsStore(Storage storage, Report report)
     bool found = false;
     if (!m_storage.read || !m_storage.read(kItem, text, found)) {
         m_toldUnwritable = true;
-        m_report("brackenwade: the browser's storage cannot be read (switched off?); progress lasts only "
-                 "while this page is open");
+        m_report(
+            "brackenwade: the browser's storage cannot be read (switched off?); progress lasts only "
+            "while this page is open");
         return;
     }
     if (!found) return;
@@ -35,7 +35,8 @@ WebSettingsStore::WebSettingsStore(Storage storage, Report report)
     if (parse(text, m_values, why)) return;
     m_values.clear();
     keepAside(text);
-    m_report("brackenwade: the stored progress is not readable (" + why + "); it was kept aside and the game starts afresh");
+    m_report("brackenwade: the stored progress is not readable (" + why +
+             "); it was kept aside and the game starts afresh");
 }
 
 void WebSettingsStore::keepAside(const std::string& text) {
@@ -59,7 +60,8 @@ bool WebSettingsStore::parse(const std::string& text, std::map<std::string, std:
         why = "not JSON";
         return false;
     }
-    if (!j.contains("format") || j["format"] != kFormat || !j.contains("version") || j["version"] != kVersion) {
+    if (!j.contains("format") || j["format"] != kFormat || !j.contains("version") ||
+        j["version"] != kVersion) {
         why = "not Brackenwade's settings";
         return false;
     }
@@ -77,7 +79,8 @@ bool WebSettingsStore::parse(const std::string& text, std::map<std::string, std:
             read[key] = value.get<bool>() ? "true" : "false";
         } else if (value.is_number_integer()) {
             const long long n = value.get<long long>();
-            if (value.is_number_unsigned() && value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) {
+            if (value.is_number_unsigned() &&
+                value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) {
                 why = "the value of " + key + " is out of range";
                 return false;
             }
@@ -149,8 +152,9 @@ bool WebSettingsStore::flush() {
     }
     if (!m_toldUnwritable) {
         m_toldUnwritable = true;
-        m_report("brackenwade: the browser's storage refused the progress (full or switched off); the game "
-                 "goes on and tries again at the next save");
+        m_report(
+            "brackenwade: the browser's storage refused the progress (full or switched off); the game "
+            "goes on and tries again at the next save");
     }
     return false;
 }

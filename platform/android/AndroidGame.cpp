@@ -8,7 +8,7 @@
 #include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
 #include "app/Launch.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #include "platform/android/AndroidLog.hpp"
 
 using namespace engine;

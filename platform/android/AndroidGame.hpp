@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "engine/Engine.hpp"
 
 class HostActivity;

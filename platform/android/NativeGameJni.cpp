@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "platform/android/AndroidGame.hpp"
 #include "platform/android/AndroidLog.hpp"
 #include "platform/android/JniHostActivity.hpp"

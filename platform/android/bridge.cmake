@@ -10,7 +10,7 @@ add_library(brackenwade_android STATIC
 )
 target_include_directories(brackenwade_android PUBLIC ${BW_JNI_INCLUDE_DIRS})
 target_compile_options(brackenwade_android PRIVATE ${BW_WARNINGS})
-target_link_libraries(brackenwade_android PUBLIC brackenwade::game engine_headless engine_sqlite)
+target_link_libraries(brackenwade_android PUBLIC brackenwade::game engine_assets engine_sqlite)
 if(ANDROID)
   target_link_libraries(brackenwade_android PUBLIC log)
 endif()

@@ -16,8 +16,8 @@
 #include "engine/backends/web/WebAudio.hpp"
 #include "engine/backends/web/WebGlRenderer.hpp"
 #include "engine/core/Letterbox.hpp"
-#include "tools/sim/GameHost.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/GameHost.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 namespace {
 
@@ -36,6 +36,10 @@ EM_JS(void, bw_place_canvas, (int x, int y, int cssWidth, int cssHeight, int pix
 });
 EM_JS(void, bw_show_ads, (int banner, int screen, int secondsLeft, int finished), {
     if (Module.bwShowAds) Module.bwShowAds(banner, screen, secondsLeft, finished);
+});
+EM_JS(void, bw_first_frame, (), {
+    // page load to the first drawn frame, for the page's benchmark
+    if (Module.bwFirstFrameAt === undefined) Module.bwFirstFrameAt = performance.now();
 });
 // clang-format on
 
@@ -77,8 +81,8 @@ WebGame* game = nullptr;
 
 void showAds() {
     SimulatedAdService& ads = game->host->ads();
-    const int now[4] = {ads.bannerVisible() ? 1 : 0, static_cast<int>(ads.fullScreen()), ads.videoSecondsLeft(),
-                        ads.videoFinished() ? 1 : 0};
+    const int now[4] = {ads.bannerVisible() ? 1 : 0, static_cast<int>(ads.fullScreen()),
+                        ads.videoSecondsLeft(), ads.videoFinished() ? 1 : 0};
     if (std::equal(now, now + 4, game->adsShown)) return;
     std::copy(now, now + 4, game->adsShown);
     bw_show_ads(now[0], now[1], now[2], now[3]);
@@ -140,14 +144,16 @@ EM_BOOL tick(double nowMs, void*) {
         drawFrame(true);
     }
     showAds();
+    bw_first_frame();
     game->lastSteps = steps;
     game->lastFrameMs = emscripten_get_now() - started;
     return EM_TRUE;
 }
 
 void usage() {
-    std::fprintf(stderr, "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
-                         "window=WxH storage=local|memory\n");
+    std::fprintf(stderr,
+                 "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
+                 "window=WxH storage=local|memory\n");
 }
 
 }  // namespace
@@ -175,7 +181,8 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
     bw_place_canvas(box.x, box.y, box.width, box.height, game->pixelWidth, game->pixelHeight);
     game->drawOwed = true;
     if (game->host) {
-        engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width), static_cast<float>(box.height));
+        engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width),
+                                                      static_cast<float>(box.height));
     }
 }
 
@@ -213,6 +220,8 @@ EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
         game->host->settings().flush();
     } else {
         game->host->foreground();
+        // time away is not owed: the next display frame starts the clock afresh
+        game->lastMs = -1.0;
     }
 }
 
@@ -262,7 +271,8 @@ int main(int argc, char** argv) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
         if (key == "seed") {
-            if (!parseSeed(value, options.seed)) std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
+            if (!parseSeed(value, options.seed))
+                std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
         } else if (key == "ads") {
             if (value == "manual" || value == "auto" || value == "interactive" || value == "off") {
                 options.adsMode = value;

@@ -29,12 +29,13 @@
     // damaged or refused store) the game says with console.warn itself
     printErr: function (text) { console.info(text); },
     locateFile: function (path) { return path; },
-    onRuntimeInitialized: function () {
+    // after main(): the game runs
+    postRun: [function () {
       ready = true;
       document.getElementById("loading").hidden = true;
       layout();
       readyResolve();
-    },
+    }],
   };
   window.Module = Module;
 
@@ -124,10 +125,17 @@
     }
   });
 
-  // A hidden tab is the app in the background.
-  document.addEventListener("visibilitychange", function () {
-    if (ready) Module._bw_visibility(document.hidden ? 1 : 0);
-  });
+  // A hidden tab is the app in the background, and so is a game under the "turn your phone"
+  // card: nothing runs out of the player's sight.
+  let cardShown = false;
+  let inBackground = false;
+  function followBackground() {
+    const now = document.hidden || cardShown;
+    if (!ready || now === inBackground) return;
+    inBackground = now;
+    Module._bw_visibility(now ? 1 : 0);
+  }
+  document.addEventListener("visibilitychange", followBackground);
 
   // Full screen, then the landscape lock where the browser offers it.
   function toggleFullscreen() {
@@ -146,7 +154,9 @@
   function turnPhoneCard() {
     const phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const portrait = page.clientHeight > page.clientWidth;
-    document.getElementById("turn-phone").hidden = !(phone && portrait);
+    cardShown = phone && portrait;
+    document.getElementById("turn-phone").hidden = !cardShown;
+    followBackground();
   }
   window.addEventListener("orientationchange", layout);
 
@@ -208,6 +218,8 @@
     isReady: function () { return ready; },
     /// The last frame's wasm time (ms), steps and draw calls.
     frameStats: function () { return ready ? JSON.parse(Module.UTF8ToString(Module._bw_frame_stats())) : null; },
+    /// Milliseconds from the start of the page's load to its first drawn frame (undefined before).
+    firstFrameAt: function () { return Module.bwFirstFrameAt; },
     /// What the ads overlay shows: [banner, full screen (0 none, 1 interstitial, 2 video), seconds left, finished].
     adState: function () { return adState.slice(); },
   };

@@ -24,6 +24,7 @@ add_link_options(-fexceptions)
 
 add_subdirectory(engine)
 set(BW_GAME_SOURCES)
+include(base/sources.cmake)
 include(app/sources.cmake)
 include(play/sources.cmake)
 include(screens/sources.cmake)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/HostActivity.hpp"
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "engine/Engine.hpp"
 #include "platform/android/AndroidGame.hpp"
 

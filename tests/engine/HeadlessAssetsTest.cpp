@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TempDir.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 
 namespace {
 

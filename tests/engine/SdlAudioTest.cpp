@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 
 using namespace engine;
 

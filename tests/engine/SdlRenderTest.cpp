@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
 #include "engine/backends/sdl/Offscreen.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 
 using namespace engine;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "engine/backends/headless/HeadlessAssets.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 
 using namespace engine;
 

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "TempDir.hpp"
+#include "engine/services/FaultVfs.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tests/support/FaultVfs.hpp"
 
 namespace {
 

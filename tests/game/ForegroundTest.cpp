@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 using namespace engine;
 

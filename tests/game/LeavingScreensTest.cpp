@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 using namespace engine;
 

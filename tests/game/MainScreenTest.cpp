@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ScreensFixture.hpp"
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "engine/Engine.hpp"
 #include "screens/MainScreen.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "ScreensFixture.hpp"
 #include "ads/MoreGame.hpp"
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 #include "engine/Engine.hpp"
 
 using namespace engine;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 /// A headless game that opens one level and drives it through real taps and 1/60 s frames.
 class PlayAreaFixture : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Layout.hpp"
+#include "base/Layout.hpp"
 #include "tests/game/PopupsFixture.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Layout.hpp"
+#include "base/Layout.hpp"
 #include "tests/game/PopupsFixture.hpp"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 using namespace engine;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ads/ObjClass.hpp"
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 /// A headless game with the ad listener registered (as the main screen does) and helpers to
 /// start a level and touch its nodes through the real input path.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tools/sim/GameHost.hpp"
 
 using namespace engine;
 

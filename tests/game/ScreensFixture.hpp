@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "tools/sim/GameHost.hpp"
+#include "base/GameState.hpp"
+#include "platform/headless/GameHost.hpp"
 
 /// A headless game launched as on the desktop, with helpers to open a screen, run its clock
 /// to a given time and touch its nodes through the real input path.

@@ -2,14 +2,18 @@
 // of valid JSON, whatever bytes came in or were stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "nlohmann/json.hpp"
+#include "platform/headless/SimCommands.hpp"
 #include "tests/engine/TempDir.hpp"
-#include "tools/sim/SimCommands.hpp"
 
 namespace {
 
@@ -102,5 +106,136 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SeedTest,
                                            SeedCase{"12abc", false, 0}, SeedCase{"", false, 0},
                                            SeedCase{"99999999999999999999999", false, 0}),
                          [](const auto& info) { return "Seed" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+struct UsageCase {
+    const char* line;
+    const char* error;  // "" when the line is answered without one
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
+class SimUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+// Words that do not fit a command answer with its usage, word for word as scripts and bots
+// have always read them; a command that takes no words passes over extra ones.
+TEST_P(SimUsageTest, WordsThatDoNotFitGetTheCommandsUsage) {
+    GameHost host;
+    bool quit = false;
+    const json j = json::parse(runCommand(host, GetParam().line, quit));
+    const std::string expected = GetParam().error;
+    if (expected.empty()) {
+        EXPECT_FALSE(j.contains("error")) << j.dump();
+    } else {
+        EXPECT_EQ(j.value("ok", true), false);
+        EXPECT_EQ(j.value("error", ""), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SimUsageTest,
+    ::testing::Values(
+        UsageCase{"frames", "usage: frames N (N >= 0)"}, UsageCase{"frames -1", "usage: frames N (N >= 0)"},
+        UsageCase{"wait x", "usage: wait SECONDS (>= 0)"}, UsageCase{"tap 1", "usage: tap X Y"},
+        UsageCase{"up 1 2 3", "usage: up X Y"}, UsageCase{"move 1 nan", "usage: move X Y"},
+        UsageCase{"key", "usage: key back | key N"}, UsageCase{"key forward", "usage: key back | key N"},
+        UsageCase{"background now", "usage: background"}, UsageCase{"tree a b", "usage: tree [NAME]"},
+        UsageCase{"node", "usage: node NAME"}, UsageCase{"set k", "usage: set KEY true|false|INTEGER"},
+        UsageCase{"goto", "usage: goto main|levels|loading|play|complete [LEVEL]"},
+        UsageCase{"goto splash", "unknown screen splash"}, UsageCase{"goto play 50", "level must be 0 to 49"},
+        UsageCase{"ad reward",
+                  "usage: ad received|failed|willpresent|dismissed|"
+                  "willdismiss|leaving|reward PLACEMENT"},
+        UsageCase{"shot", "usage: shot FILE"}, UsageCase{"fly away", "unknown command fly"},
+        UsageCase{"scene extra words", ""}, UsageCase{"sounds please", ""}));
+
+// The backticked spans of a text.
+std::vector<std::string> ticked(const std::string& text) {
+    std::vector<std::string> spans;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        spans.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    return spans;
+}
+
+std::vector<std::string> lines(const std::string& file) {
+    std::ifstream in(std::string(BW_SOURCE_DIR) + "/" + file);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+// The lines of a "## " section, without its heading; empty when there is none.
+std::vector<std::string> section(const std::vector<std::string>& all, const std::string& heading) {
+    std::vector<std::string> out;
+    bool inside = false;
+    for (const std::string& line : all) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inside) break;
+            inside = line == heading;
+            continue;
+        }
+        if (inside) out.push_back(line);
+    }
+    return out;
+}
+
+std::set<std::string> tableCommands() {
+    std::set<std::string> all;
+    for (const SimCommand& c : simCommands()) {
+        // "back|N": one listing each ("key back", "key N")
+        std::string rest = c.arguments;
+        do {
+            const std::size_t bar = rest.find('|');
+            const std::string one = rest.substr(0, bar);
+            all.insert(one.empty() ? std::string(c.name) : std::string(c.name) + " " + one);
+            rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+        } while (!rest.empty());
+    }
+    return all;
+}
+
+// README: the paragraph that starts "Commands:" in the sim's section.
+TEST(SimDocumentsTest, TheReadmeListsEveryCommandOfTheTable) {
+    const std::vector<std::string> sim = section(lines("README.md"), "## The sim");
+    ASSERT_FALSE(sim.empty()) << "README.md has no \"## The sim\"";
+    std::set<std::string> listed;
+    bool inside = false;
+    for (const std::string& line : sim) {
+        if (line.rfind("Commands:", 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (!inside) continue;
+        for (const std::string& span : ticked(line)) listed.insert(span);
+    }
+    EXPECT_EQ(listed, tableCommands());
+}
+
+// ARCHITECTURE.md: the first column of the command table in the protocol's section.
+TEST(SimDocumentsTest, TheArchitectureNoteListsEveryCommandOfTheTable) {
+    const std::vector<std::string> protocol = section(lines("ARCHITECTURE.md"), "## The sim protocol");
+    ASSERT_FALSE(protocol.empty()) << "ARCHITECTURE.md has no \"## The sim protocol\"";
+    std::set<std::string> listed;
+    bool inside = false;
+    for (const std::string& line : protocol) {
+        if (line.rfind("| Command |", 0) == 0) {
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        if (line.rfind("|", 0) != 0) break;
+        if (line.rfind("|---", 0) == 0) continue;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        for (const std::string& span : ticked(first)) listed.insert(span);
+    }
+    EXPECT_EQ(listed, tableCommands());
+}
 
 }  // namespace

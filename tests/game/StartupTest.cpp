@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/AppDelegate.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
 #include "app/Launch.hpp"
-#include "app/Layout.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "tests/engine/TempDir.hpp"
-#include "tools/sim/GameHost.hpp"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 #include "engine/Engine.hpp"
 #include "nlohmann/json.hpp"
+#include "platform/headless/SimCommands.hpp"
 #include "tools/monkey/Isolation.hpp"
 #include "tools/monkey/Session.hpp"
 #include "tools/monkey/Shrink.hpp"
-#include "tools/sim/SimCommands.hpp"
 
 #ifndef BW_MONKEY_REGRESSIONS
 #define BW_MONKEY_REGRESSIONS "regressions"

@@ -28,13 +28,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"
-#include "app/Layout.hpp"
+#include "base/GameState.hpp"
+#include "base/Layout.hpp"
+#include "engine/services/FaultVfs.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
+#include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
-#include "tests/support/FaultVfs.hpp"
 #include "tools/killtest/ReportingStore.hpp"
-#include "tools/sim/GameHost.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "engine/services/SqliteSettingsStore.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 using namespace engine;
 
@@ -260,8 +260,9 @@ bool Runner::escapeToMain(Escape by, int steps) {
             // in the background: a full-screen ad covers the game (the player closes it), or
             // the window is hidden (the player brings it back)
             const std::string& ad = m_host->ads().fullScreenPlacement();
-            run(m_host->ads().fullScreen() != SimulatedAdService::FullScreen::None ? "ad dismissed " + ad
-                                                                                   : std::string("foreground"));
+            run(m_host->ads().fullScreen() != SimulatedAdService::FullScreen::None
+                    ? "ad dismissed " + ad
+                    : std::string("foreground"));
             continue;
         }
         if (d->isInTransition() || !d->getEventDispatcher().isEnabled()) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/GameHost.hpp"
 #include "tools/monkey/Finding.hpp"
-#include "tools/sim/GameHost.hpp"
 
 namespace monkey {
 

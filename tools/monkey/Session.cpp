@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 
 using namespace engine;
 

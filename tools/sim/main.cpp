@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Launch.hpp"
-#include "tools/sim/SimCommands.hpp"
+#include "platform/headless/SimCommands.hpp"
 
 namespace {
 

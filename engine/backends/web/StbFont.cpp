@@ -58,8 +58,8 @@ std::vector<std::uint32_t> StbFont::decode(const std::string& text) {
     return out;
 }
 
-int StbFont::kerning(int left, int right, float scale) const {
-    return static_cast<int>(std::lround(stbtt_GetGlyphKernAdvance(&m_info->font, left, right) * scale));
+float StbFont::kerning(int left, int right, float scale) const {
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&m_info->font, left, right)) * scale;
 }
 
 StbFont::Metrics StbFont::metrics(int pixelSize) const {
@@ -73,21 +73,42 @@ StbFont::Metrics StbFont::metrics(int pixelSize) const {
     return m;
 }
 
+std::vector<StbFont::Placed> StbFont::layout(const std::string& text, const Metrics& m, int& left,
+                                             int& right) const {
+    // Each glyph advances by its whole-pixel width; kerning moves the pen by fractions, and a
+    // glyph stands at the pen's whole pixel. The line spans from the leftmost ink (or 0) to the
+    // furthest of each glyph's advance and ink.
+    std::vector<Placed> placed;
+    float pen = 0.f;
+    int previous = 0;
+    left = 0;
+    right = 0;
+    for (const std::uint32_t cp : decode(text)) {
+        Placed g;
+        g.index = stbtt_FindGlyphIndex(&m_info->font, static_cast<int>(cp));
+        if (previous) pen += kerning(previous, g.index, m.scale);
+        previous = g.index;
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&m_info->font, g.index, &advance, &bearing);
+        const int width = static_cast<int>(std::lround(advance * m.scale));
+        g.x = static_cast<int>(std::floor(pen));
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&m_info->font, g.index, m.scale, m.scale, &x0, &y0, &x1, &y1);
+        left = std::min(left, g.x + x0);
+        right = std::max(right, g.x + std::max(width, x1));
+        placed.push_back(g);
+        pen += static_cast<float>(width);
+    }
+    return placed;
+}
+
 void StbFont::measure(const std::string& text, int pixelSize, int& width, int& height) const {
     width = height = 0;
     if (!m_valid || pixelSize <= 0 || text.empty()) return;
     const Metrics m = metrics(pixelSize);
-    int x = 0;
-    int previous = 0;
-    for (const std::uint32_t cp : decode(text)) {
-        const int index = stbtt_FindGlyphIndex(&m_info->font, static_cast<int>(cp));
-        if (previous) x += kerning(previous, index, m.scale);
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&m_info->font, index, &advance, &bearing);
-        x += static_cast<int>(std::lround(advance * m.scale));
-        previous = index;
-    }
-    width = x;
+    int left = 0, right = 0;
+    layout(text, m, left, right);
+    width = right - left;
     height = m.ascent + m.descent;
 }
 
@@ -97,35 +118,28 @@ bool StbFont::render(const std::string& text, int pixelSize, std::vector<std::ui
     if (width <= 0 || height <= 0) return false;
     coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const Metrics m = metrics(pixelSize);
+    int left = 0, right = 0;
+    const std::vector<Placed> placed = layout(text, m, left, right);
     std::vector<std::uint8_t> glyph;
-    int x = 0;
-    int previous = 0;
-    for (const std::uint32_t cp : decode(text)) {
-        const int index = stbtt_FindGlyphIndex(&m_info->font, static_cast<int>(cp));
-        if (previous) x += kerning(previous, index, m.scale);
-        previous = index;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&m_info->font, index, &advance, &bearing);
+    for (const Placed& g : placed) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&m_info->font, index, m.scale, m.scale, &x0, &y0, &x1, &y1);
+        stbtt_GetGlyphBitmapBox(&m_info->font, g.index, m.scale, m.scale, &x0, &y0, &x1, &y1);
         const int gw = x1 - x0;
         const int gh = y1 - y0;
-        if (gw > 0 && gh > 0) {
-            glyph.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-            stbtt_MakeGlyphBitmap(&m_info->font, glyph.data(), gw, gh, gw, m.scale, m.scale, index);
-            // glyphs may overlap their neighbours: coverage adds up, saturating
-            for (int gy = 0; gy < gh; ++gy) {
-                const int py = m.ascent + y0 + gy;
-                if (py < 0 || py >= height) continue;
-                for (int gx = 0; gx < gw; ++gx) {
-                    const int px = x + x0 + gx;
-                    if (px < 0 || px >= width) continue;
-                    std::uint8_t& dst = coverage[static_cast<std::size_t>(py) * width + px];
-                    dst = static_cast<std::uint8_t>(std::min(255, dst + glyph[gy * gw + gx]));
-                }
+        if (gw <= 0 || gh <= 0) continue;
+        glyph.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+        stbtt_MakeGlyphBitmap(&m_info->font, glyph.data(), gw, gh, gw, m.scale, m.scale, g.index);
+        // glyphs may overlap their neighbours: coverage adds up, saturating
+        for (int gy = 0; gy < gh; ++gy) {
+            const int py = m.ascent + y0 + gy;
+            if (py < 0 || py >= height) continue;
+            for (int gx = 0; gx < gw; ++gx) {
+                const int px = g.x - left + x0 + gx;
+                if (px < 0 || px >= width) continue;
+                std::uint8_t& dst = coverage[static_cast<std::size_t>(py) * width + px];
+                dst = static_cast<std::uint8_t>(std::min(255, dst + glyph[gy * gw + gx]));
             }
         }
-        x += static_cast<int>(std::lround(advance * m.scale));
     }
     return true;
 }

@@ -8,7 +8,9 @@ namespace engine {
 
 /// One TrueType font file read with stb_truetype, measured and drawn the way the desktop's
 /// font library lays out one line: a pixel size is the font's em in pixels, advances are
-/// whole pixels, the line is as tall as the font's rounded ascent plus descent. Text is UTF-8;
+/// whole pixels and kerning moves the pen by fractions, the line is as tall as the font's
+/// rounded ascent-to-descent span. The desktop hints glyphs, which widens some advances at a
+/// few large sizes (80 pixels and more): there the widths may differ by more than a pixel. Text is UTF-8;
 /// bytes that are not give U+FFFD. Non-copyable.
 class StbFont {
 public:
@@ -32,8 +34,13 @@ private:
         int ascent = 0;
         int descent = 0;
     };
+    struct Placed {
+        int index = 0;  // glyph
+        int x = 0;      // whole pixel of the pen
+    };
     Metrics metrics(int pixelSize) const;
-    int kerning(int leftGlyph, int rightGlyph, float scale) const;
+    float kerning(int leftGlyph, int rightGlyph, float scale) const;
+    std::vector<Placed> layout(const std::string& text, const Metrics& m, int& left, int& right) const;
     static std::vector<std::uint32_t> decode(const std::string& text);
 
     std::vector<unsigned char> m_data;

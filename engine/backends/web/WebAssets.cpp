@@ -24,7 +24,8 @@ Size WebAssets::pictureSize(const std::string& file) {
     Size size;
     const std::string full = path(file);
     int w = 0, h = 0, channels = 0;
-    if (!file.empty() && isReadableAssetFile(full) && stbi_info(full.c_str(), &w, &h, &channels) && w > 0 && h > 0)
+    if (!file.empty() && isReadableAssetFile(full) && stbi_info(full.c_str(), &w, &h, &channels) && w > 0 &&
+        h > 0)
         size = Size(static_cast<float>(w), static_cast<float>(h));
     m_pictures[file] = size;
     return size;

@@ -42,7 +42,10 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
             if (!wanted || !self.running()) return;
             const p = self.buffer(wanted.file);
             if (!p) return;
+            if (self.musicLoading === wanted) return;
+            self.musicLoading = wanted;
             p.then(function(buf) {
+                if (self.musicLoading === wanted) self.musicLoading = null;
                 if (!buf || self.musicWanted !== wanted || self.music) return;
                 const src = self.ctx.createBufferSource();
                 src.buffer = buf;
@@ -55,11 +58,18 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
         };
         self.stopMusic = function() {
             self.musicWanted = null;
+            self.musicLoading = null;
             if (self.music) { try { self.music.stop(); } catch (e) {} self.music = null; }
         };
         self.unlock = function() {
             const ctx = self.context();
-            if (!ctx || ctx.state === "running") return;
+            if (!ctx) return;
+            // a context made during the touch may start running at once: the music asked for
+            // before starts either way
+            if (ctx.state === "running") {
+                if (!self.music) self.startMusic();
+                return;
+            }
             ctx.resume().then(self.startMusic, function() {});
         };
         return self;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/services/Audio.hpp"
 #include "engine/services/AssetSource.hpp"
+#include "engine/services/Audio.hpp"
 
 namespace engine {
 

@@ -242,8 +242,8 @@ void WebGlRenderer::send() {
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glVertexAttribPointer(static_cast<GLuint>(m_attrPosition), 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
@@ -268,7 +268,8 @@ void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], c
         maxY = std::max(maxY, corners[i].y);
     }
     // parked nodes far outside the window never reach the GPU
-    if (maxX <= 0.f || maxY <= 0.f || minX >= static_cast<float>(m_outWidth) || minY >= static_cast<float>(m_outHeight))
+    if (maxX <= 0.f || maxY <= 0.f || minX >= static_cast<float>(m_outWidth) ||
+        minY >= static_cast<float>(m_outHeight))
         return;
     use(texture, blend);
     for (int i = 0; i < 4; ++i) {
@@ -277,8 +278,8 @@ void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], c
     }
 }
 
-void WebGlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world, Color3 color,
-                                std::uint8_t opacity, bool flipX) {
+void WebGlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world,
+                                Color3 color, std::uint8_t opacity, bool flipX) {
     if (opacity == 0 || size.width == 0.f || size.height == 0.f) return;
     const unsigned texture = picture(file);
     if (!texture) return;
@@ -311,7 +312,8 @@ void WebGlRenderer::drawRect(Size size, const AffineTransform& world, Color4 col
 
 void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
     const Size size = label.getContentSize();
-    if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty()) return;
+    if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
+        return;
     // rendered at the output's resolution so that stretched canvases keep sharp text
     const int pixelSize =
         std::max(1, static_cast<int>(std::lround(label.getFontSize() * std::max(m_scaleX, m_scaleY))));

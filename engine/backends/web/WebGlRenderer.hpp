@@ -74,7 +74,8 @@ private:
     unsigned whiteTexture();
     unsigned softDot();
     void use(unsigned texture, Blend blend);
-    void quad(unsigned texture, Blend blend, const Vec2 corners[4], const float uv[8], const std::uint8_t color[4]);
+    void quad(unsigned texture, Blend blend, const Vec2 corners[4], const float uv[8],
+              const std::uint8_t color[4]);
     void send();
     void applyClip();
 

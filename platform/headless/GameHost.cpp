@@ -1,22 +1,18 @@
-#include "tools/sim/GameHost.hpp"
+#include "platform/headless/GameHost.hpp"
 
 #include <cmath>
 
 #include "ads/Outside.hpp"
 #include "ads/SimulatedAdService.hpp"
 #include "app/AppDelegate.hpp"
-#include "app/Config.hpp"
-#include "app/GameState.hpp"
 #include "app/Launch.hpp"
+#include "base/Config.hpp"
+#include "base/GameState.hpp"
+#include "base/SceneFlow.hpp"
 #ifndef __EMSCRIPTEN__
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 #endif
 #include "play/LevelRules.hpp"
-#include "play/PlayArea.hpp"
-#include "screens/LevelComplete.hpp"
-#include "screens/LevelScene.hpp"
-#include "screens/LoadingScreen.hpp"
-#include "screens/MainScreen.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
 #define BW_DEFAULT_ASSET_DIR "assets"
@@ -233,29 +229,15 @@ Vec2 GameHost::centreOf(const Node* node) const {
 }
 
 bool GameHost::gotoScreen(const std::string& screenName, int level) {
-    Director* d = Director::getInstance();
-    if (screenName == "main") {
-        d->replaceScene(MainScreen::createScene());
-    } else if (screenName == "levels") {
-        d->replaceScene(LevelScene::createScene());
-    } else if (screenName == "loading") {
-        if (level >= 0) {
-            if (level > 49) return false;
-            whichLevel = level;
-        }
-        d->replaceScene(LoadingScreen::createScene());
-    } else if (screenName == "play") {
+    ScreenId screen;
+    if (!screenByName(screenName, screen)) return false;
+    // the map and the main screen take no level
+    if (screen != ScreenId::Main && screen != ScreenId::Levels) {
         if (level > 49) return false;
         if (level >= 0) whichLevel = level;
-        d->replaceScene(PlayArea::createScene());
-    } else if (screenName == "complete") {
-        if (level > 49) return false;
-        if (level >= 0) whichLevel = level;
-        viewType = levelRule(whichLevel).viewType;
-        d->replaceScene(LevelComplete::createScene());
-    } else {
-        return false;
     }
+    if (screen == ScreenId::Complete) viewType = levelRule(whichLevel).viewType;
+    Director::getInstance()->replaceScene(makeScreen(screen));
     frames(1);
     return true;
 }

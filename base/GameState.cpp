@@ -1,6 +1,6 @@
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 
 int whichLevel = 0;
 int viewType = 0;

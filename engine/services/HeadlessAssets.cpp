@@ -1,4 +1,4 @@
-#include "engine/backends/headless/HeadlessAssets.hpp"
+#include "engine/services/HeadlessAssets.hpp"
 
 #include <SDL_ttf.h>
 

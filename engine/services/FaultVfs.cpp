@@ -1,4 +1,4 @@
-#include "tests/support/FaultVfs.hpp"
+#include "engine/services/FaultVfs.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/Config.hpp"
+#include "base/Config.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "app/Layout.hpp"
+#include "base/Layout.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
-#include "app/GameState.hpp"
+#include "base/GameState.hpp"
 
 using namespace engine;
 
@@ -18,15 +18,25 @@ float unitY() {
     return w.height / (w.width > w.height ? 768.f : 1024.f);
 }
 
-float uniformScale() { return (unitX() + unitY()) / 2.f; }
+float uniformScale() {
+    return (unitX() + unitY()) / 2.f;
+}
 
-Vec2 designPos(float x, float y) { return {x * unitX(), y * unitY()}; }
+Vec2 designPos(float x, float y) {
+    return {x * unitX(), y * unitY()};
+}
 
-void park(Node* node) { node->setPosition(kParked); }
+void park(Node* node) {
+    node->setPosition(kParked);
+}
 
-void setUnitScale(Node* node, float factor) { node->setScale(unitX() * Scale_XY * factor, unitY() * factor); }
+void setUnitScale(Node* node, float factor) {
+    node->setScale(unitX() * Scale_XY * factor, unitY() * factor);
+}
 
-void setFullScale(Node* node, float factor) { node->setScale(unitX() * factor, unitY() * factor); }
+void setFullScale(Node* node, float factor) {
+    node->setScale(unitX() * factor, unitY() * factor);
+}
 
 std::unique_ptr<Sprite> placedSprite(const std::string& picture, Vec2 at, float scaleX, float scaleY,
                                      const std::string& name) {
@@ -38,19 +48,22 @@ std::unique_ptr<Sprite> placedSprite(const std::string& picture, Vec2 at, float 
 }
 
 std::unique_ptr<Sequence> pressPulse(float baseX, float baseY) {
-    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f), ScaleTo::create(0.2f, baseX, baseY));
+    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f),
+                          ScaleTo::create(0.2f, baseX, baseY));
 }
 
 std::unique_ptr<Sequence> pressPulse(float baseX, float baseY, float tailDelay) {
-    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f), ScaleTo::create(0.2f, baseX, baseY),
-                          DelayTime::create(tailDelay));
+    return Sequence::make(ScaleTo::create(0.2f, baseX * 0.9f, baseY * 0.9f),
+                          ScaleTo::create(0.2f, baseX, baseY), DelayTime::create(tailDelay));
 }
 
 void playEffectOnce(const std::string& file) {
     Director::getInstance()->audio().playEffect(file, false, 1.f, 0.f, 1.f);
 }
 
-void playButtonTap() { playEffectOnce("Button Tap.wav"); }
+void playButtonTap() {
+    playEffectOnce("Button Tap.wav");
+}
 
 Vec2 touchInLayer(const Touch& touch, const Node* layer) {
     const Vec2 gl = Director::getInstance()->convertToGL(touch.getLocationInView());
@@ -79,9 +92,13 @@ std::string fmt(const char* pattern, int a, int b) {
     return buf;
 }
 
-bool storedBool(const std::string& key) { return Director::getInstance()->settings().getBool(key, false); }
+bool storedBool(const std::string& key) {
+    return Director::getInstance()->settings().getBool(key, false);
+}
 
-int storedInt(const std::string& key) { return Director::getInstance()->settings().getInt(key, 0); }
+int storedInt(const std::string& key) {
+    return Director::getInstance()->settings().getInt(key, 0);
+}
 
 void storeBool(const std::string& key, bool value) {
     SettingsStore& s = Director::getInstance()->settings();

@@ -22,10 +22,10 @@ struct GameHostOptions {
     std::string configFile;          // optional "key = value" configuration
     int windowWidth = 1024;          // the window's size in points; the design stays 1024 × 768 (exact fit)
     int windowHeight = 768;
-    std::shared_ptr<engine::SettingsStore> settings;  // a store to use instead of one made for dataDir
+    std::shared_ptr<engine::SettingsStore> settings;   // a store to use instead of one made for dataDir
     std::shared_ptr<engine::AssetSource> assetSource;  // assets to use instead of the folder's
     engine::Audio* audioOut = nullptr;                 // every audio call is recorded and also made here
-    engine::UrlOpener* urlsOut = nullptr;              // every accepted address is recorded and also opened here
+    engine::UrlOpener* urlsOut = nullptr;  // every accepted address is recorded and also opened here
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
