@@ -91,6 +91,22 @@ class OfflineApp(unittest.TestCase):
         page.click_node("levelButtons.0")
         self.assertTrue(page.wait_for_scene("PlayArea", 10), "level 1 opens from the cache")
 
+    def test_the_page_is_an_installable_app(self):
+        self.visit()
+        driver = self.browser.driver
+        manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [], "the manifest reads without errors")
+        app = manifest["manifest"]
+        self.assertEqual((app["name"], app["display"], app["orientation"]), ("Brackenwade", "kFullscreen", "LANDSCAPE"))
+        self.assertEqual(sorted(icon["sizes"] for icon in app["icons"]), ["192x192", "512x512", "512x512"])
+        for icon in app["icons"]:
+            size = driver.execute_async_script(
+                "const done = arguments[1]; const i = new Image(); i.onload = () => done([i.width, i.height]);"
+                "i.onerror = () => done(null); i.src = arguments[0];", icon["url"])
+            self.assertEqual(size, [int(v) for v in icon["sizes"].split("x")], "%s is drawn at its size" % icon["url"])
+        self.assertEqual(driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [],
+                         "Chromium would install it")
+
     def test_after_one_visit_a_reload_with_the_server_gone_starts_and_plays(self):
         page = self.visit()
         self.server.stop()

@@ -21,7 +21,9 @@ REACH = 2
 PIXEL_TOLERANCE = 40
 FAR_PIXELS_ALLOWED = 0.01
 TILE = 24
-FAR_IN_A_TILE_ALLOWED = 0.4
+FAR_IN_A_TILE_ALLOWED = 0.25
+# and on the whole the colours agree (a wrong blend or opacity shifts every pixel a little)
+MEAN_ALLOWED = 4.0
 
 
 def near_difference(a, b):
@@ -39,8 +41,8 @@ def near_difference(a, b):
 
 
 def compare_pictures(sim_png, page_image, out_prefix):
-    """(share of far pixels, share in the worst tile) between the sim's shot and the page's
-    canvas; writes the page's picture and the far pixels beside out_prefix for a look."""
+    """(share of far pixels, share in the worst tile, mean difference) between the sim's shot
+    and the page's canvas; writes the page's picture and the far pixels beside out_prefix."""
     import numpy
     from PIL import Image
     sim_image = Image.open(sim_png).convert("RGB")
@@ -53,7 +55,7 @@ def compare_pictures(sim_png, page_image, out_prefix):
     Image.fromarray((far * 255).astype(numpy.uint8)).save(out_prefix + "-far.png")
     rows, cols = far.shape[0] // TILE, far.shape[1] // TILE
     tiles = far[:rows * TILE, :cols * TILE].reshape(rows, TILE, cols, TILE).mean(axis=(1, 3))
-    return float(far.mean()), float(tiles.max())
+    return float(far.mean()), float(tiles.max()), float(numpy.abs(a - b).mean())
 
 
 class SimParity(unittest.TestCase):
@@ -83,14 +85,16 @@ class SimParity(unittest.TestCase):
         shot = os.path.join(self.out, name + "-sim.png")
         self.assertTrue(twin.sim.cmd("shot " + shot).get("ok"), "the sim draws its shot")
         twin.page.cmd("frames 0")
-        far, worst_tile = compare_pictures(shot, twin.page.screenshot(), os.path.join(self.out, name))
-        print("picture %s: %.3f %% far pixels, %.1f %% in the worst tile" % (name, far * 100, worst_tile * 100))
+        far, worst_tile, mean = compare_pictures(shot, twin.page.screenshot(), os.path.join(self.out, name))
+        print("picture %s: %.3f %% far pixels, %.1f %% in the worst tile, mean difference %.2f"
+              % (name, far * 100, worst_tile * 100, mean))
         self.assertLessEqual(far, FAR_PIXELS_ALLOWED,
                              "%s: %.2f %% of the page's pixels are more than %d from the sim's (see %s)"
                              % (name, far * 100, PIXEL_TOLERANCE, self.out))
         self.assertLessEqual(worst_tile, FAR_IN_A_TILE_ALLOWED,
                              "%s: %.0f %% of one %d-pixel tile differs (see %s)"
                              % (name, worst_tile * 100, TILE, self.out))
+        self.assertLessEqual(mean, MEAN_ALLOWED, "%s: the colours differ by %.1f on average" % (name, mean))
 
     def tap(self, twin, name):
         node = twin.cmd("node " + name)
