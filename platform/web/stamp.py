@@ -1,19 +1,18 @@
 #!/usr/bin/env python3
 """Makes a built site an installable web app, as its last build step: puts the launcher icons
-in it (drawn by the asset generator, or copied from a folder), then writes its service worker (sw.js, from the template
+in it (from a folder: a native build's launcher-icons/, drawn by the asset generator), then writes its service worker (sw.js, from the template
 beside this script) with the build's hash over every file of the site and their list.
 
-usage: stamp.py SITE [--assetgen PROGRAM | --icons FOLDER]"""
+usage: stamp.py SITE [--icons FOLDER]"""
 import argparse
 import hashlib
 import json
 import os
 import shutil
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+ICONS = ["icon-192.png", "icon-512.png"]
 WORKER = "sw.js"
 
 
@@ -39,16 +38,14 @@ def build_hash(site, files):
     return digest.hexdigest()[:16]
 
 
-def stamp(site, assetgen=None, icons=None):
-    if assetgen:
-        subprocess.run([assetgen, "--launcher-icons", site], check=True, stdout=subprocess.DEVNULL)
-    elif icons:
+def stamp(site, icons=None):
+    if icons:
         for name in ICONS:
             if os.path.exists(os.path.join(icons, name)):
                 shutil.copyfile(os.path.join(icons, name), os.path.join(site, name))
     missing = [name for name in ICONS if not os.path.exists(os.path.join(site, name))]
     if missing:
-        raise SystemExit("stamp.py: the site has no %s (give --assetgen or --icons)" % ", ".join(missing))
+        raise SystemExit("stamp.py: the site has no %s (give --icons)" % ", ".join(missing))
     files = site_files(site)
     build = build_hash(site, files)
     with open(os.path.join(HERE, WORKER), encoding="utf-8") as f:
@@ -63,12 +60,11 @@ def stamp(site, assetgen=None, icons=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("site")
-    parser.add_argument("--assetgen", help="the asset generator, to draw the launcher icons")
     parser.add_argument("--icons", help="a folder that holds the launcher icons already")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         raise SystemExit("stamp.py: %s has no index.html" % args.site)
-    build, count, size = stamp(args.site, args.assetgen, args.icons)
+    build, count, size = stamp(args.site, args.icons)
     print("stamp.py: build %s, %d files, %.2f MB" % (build, count, size / 1e6))
     return 0
 

@@ -98,7 +98,7 @@ class OfflineApp(unittest.TestCase):
         self.assertEqual(manifest["errors"], [], "the manifest reads without errors")
         app = manifest["manifest"]
         self.assertEqual((app["name"], app["display"], app["orientation"]), ("Brackenwade", "kFullscreen", "LANDSCAPE"))
-        self.assertEqual(sorted(icon["sizes"] for icon in app["icons"]), ["192x192", "512x512", "512x512"])
+        self.assertEqual(sorted(icon["sizes"] for icon in app["icons"]), ["192x192", "512x512"])
         for icon in app["icons"]:
             size = driver.execute_async_script(
                 "const done = arguments[1]; const i = new Image(); i.onload = () => done([i.width, i.height]);"

@@ -1,19 +1,29 @@
 #pragma once
-// The game's launcher icon, for every host that puts the game on a home screen or in a list of
-// apps (the installable web app; the Android app's launcher).
+// The app's launcher icon: a fish rising to a hook under a low sun, on a rounded square of
+// sky and water. Drawn at any size from one drawing, for Android's densities and for any other
+// build that wants the icon at its own sizes.
 #include <string>
 
 #include "tools/assetgen/Canvas.hpp"
 
 namespace assetgen {
 
-/// Draws the icon into the square (0, 0)-(size, size): a fish leaping over the water above a
-/// hook. `fullBleed` paints the whole square (for launchers that cut their own shape: the
-/// fish and the hook keep inside the middle 80 % circle); otherwise the corners are rounded
-/// and transparent.
-void drawLauncherIcon(cairo_t* cr, double size, bool fullBleed);
+/// Draws the icon over the whole canvas (square, any size; corners left transparent).
+void drawLauncherIcon(Canvas& c);
+/// Writes the icon as a PNG of `size` x `size` pixels; false (and `error`) when it cannot.
+bool writeLauncherIcon(int size, const std::string& path, std::string& error);
 
-/// Writes the icon as a square PNG of `pixels` pixels; false when it cannot be written.
-bool writeLauncherIcon(const std::string& path, int pixels, bool fullBleed);
+/// Android's launcher densities and the icon's size in pixels at each.
+struct IconDensity {
+    const char* folder;  // the res/ folder: "mipmap-mdpi"
+    int size;
+};
+constexpr IconDensity kAndroidIconDensities[] = {
+    {"mipmap-mdpi", 48},    {"mipmap-hdpi", 72},     {"mipmap-xhdpi", 96},
+    {"mipmap-xxhdpi", 144}, {"mipmap-xxxhdpi", 192},
+};
+/// Writes `resDir`/mipmap-<density>/ic_launcher.png at every density (the manifest's
+/// "@mipmap/ic_launcher"); false (and `error`) at the first that cannot be written.
+bool writeAndroidIcons(const std::string& resDir, std::string& error);
 
 }  // namespace assetgen

@@ -23,13 +23,14 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: brackenwade-assetgen [--only TEXT]... [--sheet FILE] [--preview FOLDER] OUTDIR\n"
-                 "       brackenwade-assetgen --launcher-icons FOLDER\n"
+                 "usage: brackenwade-assetgen [--only TEXT]... [--sheet FILE] [--preview FOLDER]\n"
+                 "                            [--android-res FOLDER] [--icon SIZE FILE]... OUTDIR\n"
                  "  --only TEXT      make only the files whose name contains TEXT (repeatable)\n"
+                 "  --android-res FOLDER  also write the launcher icon at Android's densities\n"
+                 "                   (FOLDER/mipmap-*/ic_launcher.png)\n"
+                 "  --icon SIZE FILE also write the launcher icon as a SIZE x SIZE PNG (repeatable)\n"
                  "  --sheet FILE     also write a contact sheet of the pictures\n"
-                 "  --preview FOLDER also write mock-ups of the screens\n"
-                 "  --launcher-icons FOLDER  write only the launcher icons (icon-192.png, icon-512.png,\n"
-                 "                   icon-maskable-512.png)\n");
+                 "  --preview FOLDER also write mock-ups of the screens\n");
 }
 
 /// Music takes longest: start it first so the threads finish together.
@@ -40,42 +41,33 @@ int cost(const assetgen::Job& job) {
     return 0;
 }
 
-/// The launcher icons of the installable web app: 192 and 512 pixels with rounded corners,
-/// and one full-bleed for launchers that cut their own shape.
-int writeLauncherIcons(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const struct {
-        const char* name;
-        int pixels;
-        bool fullBleed;
-    } icons[] = {
-        {"icon-192.png", 192, false}, {"icon-512.png", 512, false}, {"icon-maskable-512.png", 512, true}};
-    for (const auto& icon : icons) {
-        const std::string path = folder + "/" + icon.name;
-        if (!assetgen::writeLauncherIcon(path, icon.pixels, icon.fullBleed)) {
-            std::fprintf(stderr, "brackenwade-assetgen: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    std::printf("brackenwade-assetgen: wrote the launcher icons to %s\n", folder.c_str());
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> only;
-    std::string out, sheet, preview;
+    std::string out, sheet, preview, androidRes;
+    std::vector<std::pair<int, std::string>> icons;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--only" || a == "--sheet" || a == "--preview") && i + 1 < argc) {
+        if (a == "--icon" && i + 2 < argc) {
+            const std::string size = argv[++i];
+            const std::string file = argv[++i];
+            int n = 0;
+            if (size.empty() || size.size() > 4 ||
+                size.find_first_not_of("0123456789") != std::string::npos || (n = std::stoi(size)) < 16 ||
+                n > 4096) {
+                std::fprintf(stderr, "brackenwade-assetgen: icon size \"%s\" is not 16 to 4096\n",
+                             size.c_str());
+                return 2;
+            }
+            icons.emplace_back(n, file);
+        } else if (a == "--android-res" && i + 1 < argc) {
+            androidRes = argv[++i];
+        } else if ((a == "--only" || a == "--sheet" || a == "--preview") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--only") only.push_back(v);
             if (a == "--sheet") sheet = v;
             if (a == "--preview") preview = v;
-        } else if (a == "--launcher-icons" && i + 1 < argc) {
-            return writeLauncherIcons(argv[i + 1]);
         } else if (a == "-h" || a == "--help") {
             usage();
             return 0;
@@ -139,6 +131,18 @@ int main(int argc, char** argv) {
     for (const std::string& e : errors) std::fprintf(stderr, "brackenwade-assetgen: %s\n", e.c_str());
     std::printf("brackenwade-assetgen: wrote %d files to %s\n", written.load(), out.c_str());
     if (!errors.empty()) return 1;
+
+    std::string iconError;
+    if (!androidRes.empty() && !assetgen::writeAndroidIcons(androidRes, iconError)) {
+        std::fprintf(stderr, "brackenwade-assetgen: %s\n", iconError.c_str());
+        return 1;
+    }
+    for (const auto& icon : icons) {
+        if (!assetgen::writeLauncherIcon(icon.first, icon.second, iconError)) {
+            std::fprintf(stderr, "brackenwade-assetgen: %s\n", iconError.c_str());
+            return 1;
+        }
+    }
 
     if (!sheet.empty() && !assetgen::writeContactSheet(out, names, sheet)) {
         std::fprintf(stderr, "brackenwade-assetgen: cannot write the contact sheet %s\n", sheet.c_str());
