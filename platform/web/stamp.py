@@ -30,8 +30,10 @@ def site_files(site):
     return sorted(found)
 
 
-def build_hash(site, files):
-    digest = hashlib.sha256()
+def build_hash(site, files, worker):
+    """The build's name: every file's path and bytes, and the worker's own code (a new worker
+    must never share a cache with the one it replaces: a failed install deletes its cache)."""
+    digest = hashlib.sha256(worker.encode())
     for path in files:
         with open(os.path.join(site, path), "rb") as f:
             digest.update(path.encode() + b"\0" + hashlib.sha256(f.read()).digest())
@@ -47,9 +49,9 @@ def stamp(site, icons=None):
     if missing:
         raise SystemExit("stamp.py: the site has no %s (give --icons)" % ", ".join(missing))
     files = site_files(site)
-    build = build_hash(site, files)
     with open(os.path.join(HERE, WORKER), encoding="utf-8") as f:
         worker = f.read()
+    build = build_hash(site, files, worker)
     worker = worker.replace('"@BUILD@"', json.dumps(build)).replace('"@FILES@"', json.dumps(files))
     with open(os.path.join(site, WORKER), "w", encoding="utf-8") as f:
         f.write(worker)
