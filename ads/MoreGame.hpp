@@ -34,8 +34,9 @@ public:
     void MoreGame_Effect(float dt);
     /// Advances the icon's game index (its tag) and picture: 1, 2, ..., isTotalGames, 1, ...
     void MoreGame_TextureChanage();
-    /// Switch the whole app's event dispatch off and on.
+    /// Switches the whole app's event dispatch off.
     void Touch_Disable();
+    /// Switches it on again.
     void Touch_Enable();
     /// "tap button.mp3", once.
     void Tap_Sound();

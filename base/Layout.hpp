@@ -52,15 +52,6 @@ void addTouchHandlers(engine::Node* layer, std::function<bool(engine::Touch&)> b
 std::string fmt(const char* pattern, int value);
 std::string fmt(const char* pattern, int a, int b);
 
-/// Stored settings, each write flushed at once.
-bool storedBool(const std::string& key);
-int storedInt(const std::string& key);
-void storeBool(const std::string& key, bool value);
-void storeInt(const std::string& key, int value);
-/// Adds `change` to a stored int and stores the sum, held at the int limits (a stored value
-/// may come from a damaged or edited file); returns the stored sum.
-int addToStoredInt(const std::string& key, int change);
-
 /// A new `T` that has been through its init(); null when init() fails.
 template <class T>
 std::unique_ptr<T> createInitialised() {

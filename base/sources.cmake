@@ -1,1 +1,1 @@
-list(APPEND BW_GAME_SOURCES base/GameState.cpp base/Config.cpp base/Layout.cpp base/SceneFlow.cpp)
+list(APPEND BW_GAME_SOURCES base/GameState.cpp base/Config.cpp base/Layout.cpp base/StoredProgress.cpp base/SceneFlow.cpp)

@@ -37,10 +37,12 @@ LevelRule levelRule(int levelIndex) {
     if (L <= 10) {
         rule.rodHookRaw = {-66.f, 148.f};
         rule.flyingHookHome = {310.f, 605.f};
+        rule.hookRelease = {296.f, 300.f};
         rule.ropeTop = {310.f, 608.f};
     } else {
         rule.rodHookRaw = {-55.f, 210.f};
         rule.flyingHookHome = {323.f, 668.f};
+        rule.hookRelease = {308.f, 300.f};
         rule.ropeTop = {322.f, 667.f};
     }
     // the levels that introduce long thread, two-fish hook, electric rod and net

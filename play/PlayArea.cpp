@@ -1,5 +1,5 @@
 // The play area: the scene factory, the construction of every node a level will use, the
-// lane permutation, the endless swims and the per-frame dispatch.
+// lane permutation and the endless swims.
 #include "play/PlayArea.hpp"
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "play/LevelRules.hpp"
 
 using namespace engine;
@@ -134,19 +135,32 @@ Action* animateForever(Sprite* fish, std::shared_ptr<Animation>& animation, cons
 }  // namespace
 
 bool PlayArea::init() {
+    const LevelRule rule = levelRule(whichLevel);
+    startLevel(rule);
+    buildScenery();
+    if (viewType == 1) buildWantedFish();
+    buildCreaturesAndPlates(rule);
+    buildNetContents();
+    placeEverything();
+    startSwims();
+    buildBomb();
+    startCountdown(rule);
+    buildParticles();
+    buildRodAndHooks(rule);
+    buildHookCargoAndLocks();
+    layOutPowerUpBar();
+    explainFirstPowerUp(rule);
+    startInput();
+    return true;
+}
+
+// The level index, the play mode, the counters, the lanes and the scenery.
+void PlayArea::startLevel(const LevelRule& rule) {
     Director* director = Director::getInstance();
     const int L = whichLevel;
-    const LevelRule rule = levelRule(L);
-    const float ux = unitX();
-    const float uy = unitY();
-    const float unitScaleX = ux * Scale_XY;
-
-    // 1-3: level index, play mode, counters, lanes, scenery
     setKeyboardEnabled(true);
     savedLevel = L;
     viewType = rule.viewType;
-    const bool catchCount = viewType == 1;
-    const bool netLevel = viewType == 2;
 
     score = 0;
     castTarget = 0;
@@ -157,8 +171,11 @@ bool PlayArea::init() {
     generateRand();
     director->getEventDispatcher().setEnabled(true);
     setting = rule.setting;
+}
 
-    // 4-8: background, back button, boat, wave, splash
+// The background, the back button, the rocking boat, the wave and the splash.
+void PlayArea::buildScenery() {
+    const float ux = unitX();
     background = addSprite(this, fmt("bg_%d.png", setting), "background");
     background->setPosition(designPos(512.f, 384.f));
     setFullScale(background);
@@ -183,22 +200,28 @@ bool PlayArea::init() {
 
     splash = addSprite(boat, "water_ani_1.png", "splash");
     splash->setPosition(32.43f, 129.7f);
+}
 
-    // 9: the wanted fish of a catch-count level
-    if (catchCount) {
-        generateRand1();
-        targetFrame = addSprite(this, "fish_button.png", "targetFrame");
-        targetFrame->setPosition(designPos(926.4f, 696.99f));
-        setUnitScale(targetFrame);
-        targetIcon = addSprite(this, fmt("fish_%d.png", targetOrder[0]), "targetIcon");
-        targetIcon->setPosition(designPos(926.4f, 696.99f));
-        setUnitScale(targetIcon);
-        targetsLeft = L / 2 + 5;
-        targetLabel = addLabel(this, fmt("%d", targetsLeft), 40.f, Color3::white(), "targetLabel", 3);
-        targetLabel->setPosition(designPos(966.f, 667.f));
-    }
+// The wanted fish of a catch-count level, and how many are still wanted.
+void PlayArea::buildWantedFish() {
+    const int L = savedLevel;
+    generateRand1();
+    targetFrame = addSprite(this, "fish_button.png", "targetFrame");
+    targetFrame->setPosition(designPos(926.4f, 696.99f));
+    setUnitScale(targetFrame);
+    targetIcon = addSprite(this, fmt("fish_%d.png", targetOrder[0]), "targetIcon");
+    targetIcon->setPosition(designPos(926.4f, 696.99f));
+    setUnitScale(targetIcon);
+    targetsLeft = L / 2 + 5;
+    targetLabel = addLabel(this, fmt("%d", targetsLeft), 40.f, Color3::white(), "targetLabel", 3);
+    targetLabel->setPosition(designPos(966.f, 667.f));
+}
 
-    // 10: bubbles, nets, junk, head-up labels, big fish, small fish, buttons
+// Bubbles, nets, junk, the head-up labels, big fish, small fish and the buttons. Opening a
+// level marks it opened.
+void PlayArea::buildCreaturesAndPlates(const LevelRule& rule) {
+    const int L = savedLevel;
+    const float unitScaleX = unitX() * Scale_XY;
     for (loopIndex = 0; loopIndex < 20; ++loopIndex) {
         const int i = loopIndex;
         if (i <= 3) {
@@ -261,8 +284,10 @@ bool PlayArea::init() {
             setUnitScale(hudButtons[i]);
         }
     }
+}
 
-    // 11: the pictures inside the open net and the score pop-ups
+// The pictures inside the open net and the score pop-ups.
+void PlayArea::buildNetContents() {
     const int netBack = openNet->getLocalZOrder() - 6;
     for (loopIndex = 0; loopIndex < 8; ++loopIndex) {
         const int i = loopIndex;
@@ -282,8 +307,11 @@ bool PlayArea::init() {
             netJunkIcons[i]->setVisible(false);
         }
     }
+}
 
-    // 12: positions
+// Where everything built so far starts; a catch-count level parks the bomb and score plates.
+void PlayArea::placeEverything() {
+    const bool catchCount = viewType == 1;
     for (int i = 0; i < 20; ++i) bubbles[i]->setPosition(designPos(kBubbleStarts[i].x, kBubbleStarts[i].y));
     for (int i = 0; i < 4; ++i) junk[i]->setPosition(designPos(kJunkStarts[i].x, kJunkStarts[i].y));
     {
@@ -304,8 +332,12 @@ bool PlayArea::init() {
     for (int i = 0; i < 6; ++i) netBigFishIcons[i]->setPosition(kNetBigFishSpots[i]);
     for (int i = 0; i < 4; ++i) netJunkIcons[i]->setPosition(kNetBigFishSpots[i]);
     openNet->setPosition(designPos(442.29f, 600.f));
+}
 
-    // 13: start positions, rising bubbles and the endless swims
+// The fish at their start points, the rising bubbles and the endless swims.
+void PlayArea::startSwims() {
+    const float ux = unitX();
+    const float uy = unitY();
     auto startPoint = [this](int entry) {
         if (entry < 20) return lanePoints[entry];
         return entry < 24 ? leftSpawns[entry - 20] : rightSpawns[entry - 24];
@@ -329,8 +361,13 @@ bool PlayArea::init() {
         }
         if (i >= 4 && i <= 7) swimToAndFro(smallFish[i], i, 15, 20);
     }
+}
 
-    // 14: bomb blast area, video offer, the bomb, its first-use hint
+// The bomb's blast area, the video offer, the bomb and its first-use hint.
+void PlayArea::buildBomb() {
+    const float uy = unitY();
+    const float unitScaleX = unitX() * Scale_XY;
+    const bool catchCount = viewType == 1;
     bombBlast = addSprite(this, "zali_0.png", "bombBlast", 500);
     bombBlast->setPosition(bombButton()->getPosition());
     bombBlast->setScale(0.f, uy);
@@ -344,13 +381,19 @@ bool PlayArea::init() {
     bombHint = addSprite(this, "bomb_pop.png", "bombHint", 500);
     bombHint->setPosition(kParked);
     setUnitScale(bombHint);
+}
 
-    // 15: the countdown
+// The countdown, one tick a second.
+void PlayArea::startCountdown(const LevelRule& rule) {
     timeLeft = rule.timeLimit;
     schedule(
         "Timer", [this](float dt) { Timer(dt); }, 1.0f);
+}
 
-    // 16-17: particles
+// The star burst, the rain and the bomb's smoke.
+void PlayArea::buildParticles() {
+    Director* director = Director::getInstance();
+    const float uy = unitY();
     {
         auto stars = ParticleSystem::create("white_star.plist");
         stars->setName("starBurst");
@@ -372,8 +415,15 @@ bool PlayArea::init() {
         smoke->stopSystem();
         bombSmoke = addChild(std::move(smoke), 1000);
     }
+}
 
-    // 18-21: the character, rod, hooks and line
+// The fisher, the rod, the hooks and the line; the tutorial's tap zone and edge marks. A net
+// level has no rod: its hooks wait parked.
+void PlayArea::buildRodAndHooks(const LevelRule& rule) {
+    const int L = savedLevel;
+    const float ux = unitX();
+    const float uy = unitY();
+    const bool netLevel = viewType == 2;
     heroBack = addSprite(boat, "pondle_back.png", "heroBack");
     heroBack->setPosition(100.36f, 126.78f);
     if (!netLevel) {
@@ -421,8 +471,10 @@ bool PlayArea::init() {
         setFullScale(flyingHook);
         flyingHook->setVisible(false);
     }
+}
 
-    // 22: what rides the hook back, and the locks of the power-up bar
+// What rides the hook back, and the locks of the power-up bar.
+void PlayArea::buildHookCargoAndLocks() {
     for (loopIndex = 0; loopIndex < 8; ++loopIndex) {
         const int i = loopIndex;
         fishIcons[i] = addSprite(flyingHook, fmt("fish_%d_ani_1.png", i), indexed("fishIcons", i), 1);
@@ -443,11 +495,10 @@ bool PlayArea::init() {
         setUnitScale(lockButtons[i]);
         lockButtons[i]->setPosition(designPos(kPowerUpX[i], kBarY));
     }
+}
 
-    // 23: the power-up bar
-    layOutPowerUpBar();
-
-    // 24: a power-up met for the first time explains itself
+// A power-up met for the first time explains itself, once.
+void PlayArea::explainFirstPowerUp(const LevelRule& rule) {
     if (rule.firstPopup >= 0) {
         const std::string seen = fmt("globleFlgLock_%d", rule.firstPopup);
         if (!storedBool(seen)) {
@@ -456,8 +507,11 @@ bool PlayArea::init() {
             informativePopup1();
         }
     }
+}
 
-    // 25: frame update, bomb counter, touches
+// The frame update, the bomb counter and the touches.
+void PlayArea::startInput() {
+    Director* director = Director::getInstance();
     scheduleUpdate();
     bombArmed = false;
     schedule(
@@ -466,7 +520,6 @@ bool PlayArea::init() {
         this, [this](Touch& t) { return onTouchBegan(t); }, [this](Touch& t) { onTouchMoved(t); },
         [this](Touch& t) { onTouchEnded(t); });
     director->getEventDispatcher().setEnabled(true);
-    return true;
 }
 
 void PlayArea::swimToAndFro(Sprite* object, int i, int shortest, int longest) {
@@ -533,29 +586,4 @@ void PlayArea::layOutPowerUpBar() {
         hudButtons[0]->setOpacity(100);
     }
     if (L >= 11 && catchCount) hudButtons[1]->setOpacity(100);
-}
-
-void PlayArea::update(float) {
-    if (bombArmed) {
-        bombBlastTest();
-        return;
-    }
-    const int L = whichLevel;
-    if (L <= 3 || L == 5) {
-        hookRules(1);
-        return;
-    }
-    switch (viewType) {
-        case 0:
-            hookRules(2);
-            break;
-        case 1:
-            catchCountRules();
-            break;
-        case 2:
-            netRules();
-            break;
-        default:
-            break;
-    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/Engine.hpp"
+
+struct LevelRule;
 
 /// The layer of one fishing level. Its construction reads `whichLevel` and builds every node
 /// the level will ever use; the rest of the play area only moves, shows, hides, re-texts and
@@ -29,27 +32,59 @@ public:
     void generateRand();
     /// The same for the 8 entries of targetOrder.
     void generateRand1();
+    /// The countdown's tick, every second: one second off the timer label, or the level's end
+    /// once the time is out or the goal is met.
     void Timer(float dt);
+    /// Two seconds after the end: the result into SCORE and "globleScore", then the result
+    /// screen.
     void lvlComplete(float dt);
+    /// Every frame: the bomb label shows the stored stock.
     void Update_Bomb(float dt);
+    /// The water drop heard a while after a fish lands.
     void particleSnd(float dt);
+    /// The button click ("Button Tap.wav").
     void clickedSound();
+    /// Opens the pause menu (resume, replay, home) over a shade, and pauses.
     void PausePopup();
+    /// The pause menu's resume: closes it and goes on.
     void ResumeBtnClicked();
+    /// Closes a power-up explanation and shows every lock at full opacity again.
     void ResumeBtnClicked2();
+    /// The pause menu's home: back to the level map through a fade.
     void goHome();
+    /// The pause menu's replay: the same level again through a fade.
     void Restart();
+    /// The reward popup's OK: closes it, input on, the bomb label re-read from the store.
     void ResumeBtnClicked1();
+    /// Input on again for the whole app (the event dispatcher's flag).
     void setTouchOn();
+    /// Opens the reward popup (two bombs won) over a shade, and pauses.
     void funHintPopup();
+    /// Every frame while a rewarded video is asked for: polls the ad flags; a reward adds two
+    /// bombs and opens the reward popup, a failure gives the offer back, a video on screen
+    /// stops the countdown. Ends itself with the level.
     void funBombGet(float dt);
+    /// The explanation of the power-up whose lock is marked, asked for by its button.
     void informativePopup();
+    /// The same explanation the first time a level brings its power-up.
     void informativePopup1();
+    /// Casts the line: shown, turned towards `point`, stretched to `location` and back.
     void rotateNodeToPoint(engine::Node* node, engine::Vec2 point);
+    /// Casts the hook: shown, turned and flown to `location`, then home.
     void rotateNodeToPoint1(engine::Node* node, engine::Vec2 point);
+    /// The node's rotation, a turn added or taken off to bring it into [−180, 180) degrees.
     float getCurrentAngle(engine::Node* node);
+    /// angle1 − angle2, a turn added or taken off to bring it into [−180, 180): the shorter way.
     float getAngleDifference(float angle1, float angle2);
+    /// Degrees, clockwise from the x axis, of the line from `from` to `to`.
     float getAngleOfTwoVectors(engine::Vec2 from, engine::Vec2 to);
+
+    /// Opens a popup: its menu on top (z 250, kept in popupMenu), the back key off, the
+    /// director paused. Every popup of the play area opens so.
+    void openPopup(std::unique_ptr<engine::Menu> menu);
+    /// Closes a popup: resumes the director, clicks, removes `nodes` (those of the popup), and
+    /// turns the back key on again.
+    void closePopup(std::initializer_list<engine::Node*> nodes);
 
     // Behaviours reached from the touch chain and the frame update.
     void cast();
@@ -167,6 +202,22 @@ public:
     bool touchesHook(const engine::Sprite* object) const;
 
 private:
+    // The build steps of init(), in the order it runs them: each reads what the steps before
+    // it set (the level, the mode, the nodes), and the random draws come in this order.
+    void startLevel(const LevelRule& rule);
+    void buildScenery();
+    void buildWantedFish();
+    void buildCreaturesAndPlates(const LevelRule& rule);
+    void buildNetContents();
+    void placeEverything();
+    void startSwims();
+    void buildBomb();
+    void startCountdown(const LevelRule& rule);
+    void buildParticles();
+    void buildRodAndHooks(const LevelRule& rule);
+    void buildHookCargoAndLocks();
+    void explainFirstPowerUp(const LevelRule& rule);
+    void startInput();
     // Construction helpers: the endless swims (legs drawn once) and the power-up bar.
     void swimToAndFro(engine::Sprite* object, int i, int shortest, int longest);
     void crossForever(engine::Sprite* object, int i);

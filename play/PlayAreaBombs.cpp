@@ -4,6 +4,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

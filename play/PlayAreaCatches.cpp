@@ -1,11 +1,13 @@
-// What the hook catches: the hook rules of the plain and two-fish-hook levels, and the shared
-// procedures of every catch: reel-in, landing a fish, letting a catch go, the score and its
-// pop-up, and a caught fish coming back in at the edge of the water.
+// What the hook catches: the frame update that picks the level's catch rules, the hook rules of
+// the plain and two-fish-hook levels, and the shared procedures of every catch: reel-in,
+// landing a fish, letting a catch go, the score and its pop-up, and a caught fish coming back
+// in at the edge of the water.
 #include <string>
 #include <vector>
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "play/LevelRules.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;
@@ -40,12 +42,39 @@ void lineAndHookHome(PlayArea& area) {
 
 }  // namespace
 
+void PlayArea::update(float) {
+    if (bombArmed) {
+        bombBlastTest();
+        return;
+    }
+    // a plain level by the level table; the others by the mode the level was built in
+    if (levelRule(whichLevel).viewType == -1) {
+        hookRules(1);
+        return;
+    }
+    switch (viewType) {
+        case 0:
+            hookRules(2);
+            break;
+        case 1:
+            catchCountRules();
+            break;
+        case 2:
+            netRules();
+            break;
+        default:
+            break;
+    }
+}
+
 Vec2 PlayArea::hookHome() const {
-    return whichLevel <= 10 ? designPos(310.f, 605.f) : designPos(323.f, 668.f);
+    const Vec2 home = levelRule(whichLevel).flyingHookHome;
+    return designPos(home.x, home.y);
 }
 
 Vec2 PlayArea::releasePoint() const {
-    return whichLevel <= 10 ? designPos(296.f, 300.f) : designPos(308.f, 300.f);
+    const Vec2 release = levelRule(whichLevel).hookRelease;
+    return designPos(release.x, release.y);
 }
 
 bool PlayArea::touchesHook(const Sprite* object) const {

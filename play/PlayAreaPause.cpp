@@ -30,6 +30,19 @@ void PlayArea::addPopupShade() {
     popupShadeMenu = addChild(std::move(shadeMenu), 150);
 }
 
+void PlayArea::openPopup(std::unique_ptr<Menu> menu) {
+    popupMenu = addChild(std::move(menu), 250);
+    setKeyboardEnabled(false);
+    Director::getInstance()->pause();
+}
+
+void PlayArea::closePopup(std::initializer_list<Node*> nodes) {
+    Director::getInstance()->resume();
+    clickedSound();
+    for (Node* node : nodes) removeChild(node);
+    setKeyboardEnabled(true);
+}
+
 void PlayArea::PausePopup() {
     clickedSound();
     addPopupShade();
@@ -55,19 +68,11 @@ void PlayArea::PausePopup() {
         "replay_button.png", designPos(512, 400), [this](Node*) { Restart(); }, "popupItem2"));
     popupItem3 = menu->addItem(pauseItem(
         "home_button.png", designPos(512, 250), [this](Node*) { goHome(); }, "popupItem3"));
-    popupMenu = addChild(std::move(menu), 250);
-
-    setKeyboardEnabled(false);
-    Director::getInstance()->pause();
+    openPopup(std::move(menu));
 }
 
 void PlayArea::ResumeBtnClicked() {
-    Director::getInstance()->resume();
-    clickedSound();
-    removeChild(popupShadeMenu);
-    removeChild(pausePanel);
-    removeChild(popupMenu);
-    setKeyboardEnabled(true);
+    closePopup({popupShadeMenu, pausePanel, popupMenu});
 }
 
 void PlayArea::Restart() {

@@ -2,6 +2,7 @@
 #include "ads/ObjClass.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;
@@ -98,20 +99,12 @@ void PlayArea::funHintPopup() {
     menu->setPosition(0.f, 0.f);
     menu->setName("popupMenu");
     okButton = menu->addItem(std::move(ok));
-    popupMenu = addChild(std::move(menu), 250);
-
-    setKeyboardEnabled(false);
-    Director::getInstance()->pause();
+    openPopup(std::move(menu));
 }
 
 void PlayArea::ResumeBtnClicked1() {
-    Director::getInstance()->resume();
-    clickedSound();
-    removeChild(popupShadeMenu);
-    removeChild(rewardPanel);
-    removeChild(popupMenu);
+    closePopup({popupShadeMenu, rewardPanel, popupMenu});
     setTouchOn();
-    setKeyboardEnabled(true);
     bombLabel->setString(fmt("%d", storedInt("globleBomb")));
 }
 
@@ -156,10 +149,7 @@ void openPowerUpPopup(PlayArea& area, bool firstTime) {
     area.popupItem3 = menu->addItem(std::move(panel));
     area.popupItem1 = menu->addItem(std::move(picture));
     area.okButton = menu->addItem(std::move(ok));
-    area.popupMenu = area.addChild(std::move(menu), 250);
-
-    area.setKeyboardEnabled(false);
-    Director::getInstance()->pause();
+    area.openPopup(std::move(menu));
 }
 
 }  // namespace
@@ -173,10 +163,7 @@ void PlayArea::informativePopup() {
 }
 
 void PlayArea::ResumeBtnClicked2() {
-    Director::getInstance()->resume();
-    clickedSound();
-    removeChild(popupMenu);
-    setKeyboardEnabled(true);
+    closePopup({popupMenu});
     for (Sprite* lock : lockButtons) {
         if (lock) lock->setOpacity(255);
     }

@@ -3,6 +3,7 @@
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
 #include "base/SceneFlow.hpp"
+#include "base/StoredProgress.hpp"
 #include "play/PlayArea.hpp"
 
 using namespace engine;

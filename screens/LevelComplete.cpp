@@ -4,6 +4,7 @@
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
 #include "base/SceneFlow.hpp"
+#include "base/StoredProgress.hpp"
 
 using namespace engine;
 

@@ -27,12 +27,15 @@ public:
 
     /// Asks the house-ad overlay for the next ad of its rotation.
     void FullAdd_Show();
-    /// Star burst k at earned star k, restarted, with "particle_SFX.mp3" (k = 0, 1, 2).
+    /// Star burst 0 at the first earned star, restarted, with "particle_SFX.mp3".
     void particleSnd(float dt);
+    /// The same at the second star.
     void particleSnd1(float dt);
+    /// The same at the third star.
     void particleSnd2(float dt);
     /// One of "cheer1.mp3" to "cheer15.mp3", drawn at random.
     void cheer(float dt);
+    /// The button click ("Button Tap.wav").
     void clickedSound();
 
     enum Button { kHome = 0, kReplay = 1, kNext = 2 };
@@ -49,6 +52,8 @@ public:
     int loopCounter = 0;
 
 private:
+    // star burst k at earned star k, restarted, with its sound
     void burstAtStar(int k);
+    // home, replay or next: the pulse, the click, input off, then the flow's exit
     void press(int button);
 };

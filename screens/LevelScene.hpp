@@ -23,6 +23,7 @@ public:
 
     /// Opens the loading screen for `whichLevel`.
     void playLvl();
+    /// The button click ("Button Tap.wav").
     void clickedSound();
 
     static constexpr int kLevels = 50;
@@ -46,5 +47,6 @@ public:
 private:
     /// Slides the strip and the level buttons by whole pages (negative: towards later pages).
     void slideButtons(float pages, float duration);
+    // the press pulse at unit scale, then `tailDelay` seconds of rest when given
     void pulse(engine::Node* node, float tailDelay = 0.f);
 };

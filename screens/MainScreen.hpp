@@ -21,6 +21,7 @@ public:
 
     /// Fades to level selection over 1 s.
     void newGame();
+    /// The button click ("Button Tap.wav").
     void clickedSound();
     /// Sets up push notifications: init, subscription on, ids, in-app alerts off, location.
     void Call_Notification();
@@ -34,5 +35,6 @@ public:
     engine::Sprite* rateUsButton = nullptr;
 
 private:
+    // the press pulse at the uniform scale
     void pulse(engine::Node* node);
 };

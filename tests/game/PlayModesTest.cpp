@@ -9,6 +9,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
 

@@ -30,6 +30,7 @@
 
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/StoredProgress.hpp"
 #include "engine/services/FaultVfs.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
