@@ -113,6 +113,7 @@
         if (!message) return;
         message.textContent = text;
         message.className = isError ? "bw-progress-error" : "";
+        if (text) showPanel(true);
     }
 
     function save() {
@@ -158,44 +159,68 @@
         });
     }
 
+    let panel = null, toggle = null;
+    function showPanel(shown) {
+        panel.hidden = !shown;
+        toggle.setAttribute("aria-expanded", shown ? "true" : "false");
+    }
+
+    // A small "progress" tab in the page's bottom-left corner (where no screen of the game
+    // has a button) opens the two buttons and their messages above it.
     function build() {
-        // in the page's place for its tools, or a corner of its own
         const place = document.getElementById("page-tools") || document.body;
         const box = document.createElement("div");
         box.id = "bw-progress";
-        if (place === document.body) box.style.cssText = "position:fixed;left:8px;top:8px;z-index:5";
+        if (place === document.body) box.style.cssText = "position:fixed;left:6px;bottom:6px;z-index:5";
         place.appendChild(box);
         const style = document.createElement("style");
         style.textContent =
-            "#bw-progress{font:13px sans-serif;color:#fff;display:flex;gap:6px;align-items:center;opacity:.75}" +
-            "#bw-progress:hover,#bw-progress:focus-within{opacity:1}" +
-            "#bw-progress button{font:inherit;padding:3px 8px;border-radius:4px;border:1px solid #fff8;" +
+            "#bw-progress{font:13px sans-serif;color:#fff;display:flex;flex-direction:column-reverse;" +
+            "align-items:flex-start;gap:6px}" +
+            "#bw-progress button{font:inherit;padding:3px 9px;border-radius:4px;border:1px solid #fff8;" +
             "background:#0d3b7acc;color:#fff;cursor:pointer}" +
+            "#bw-progress-toggle{opacity:.7;font-size:12px}" +
+            "#bw-progress-toggle:hover,#bw-progress-toggle[aria-expanded=true]{opacity:1}" +
+            "#bw-progress-panel{background:#000c;border-radius:6px;padding:8px;max-width:min(420px,80vw)}" +
+            "#bw-progress-panel[hidden]{display:none}" +
+            "#bw-progress-panel button{margin-right:6px}" +
             "#bw-progress-file{position:absolute;width:1px;height:1px;opacity:0;overflow:hidden}" +
-            "#bw-progress-message{margin:0;text-shadow:0 0 3px #000}" +
+            "#bw-progress-message{margin:6px 0 0;line-height:1.35}" +
+            "#bw-progress-message:empty{display:none}" +
             "#bw-progress-message.bw-progress-error{color:#ffb4a8}";
         document.head.appendChild(style);
-        const saveButton = document.createElement("button");
-        saveButton.id = "bw-save-progress";
-        saveButton.type = "button";
-        saveButton.textContent = "save progress";
-        const loadButton = document.createElement("button");
-        loadButton.id = "bw-load-progress";
-        loadButton.type = "button";
-        loadButton.textContent = "load progress";
+        const button = function (id, text) {
+            const b = document.createElement("button");
+            b.id = id;
+            b.type = "button";
+            b.textContent = text;
+            return b;
+        };
+        toggle = button("bw-progress-toggle", "progress");
+        toggle.title = "save or load your progress as a file";
+        panel = document.createElement("div");
+        panel.id = "bw-progress-panel";
+        const saveButton = button("bw-save-progress", "save progress");
+        const loadButton = button("bw-load-progress", "load progress");
+        message = document.createElement("p");
+        message.id = "bw-progress-message";
+        message.setAttribute("role", "status");
+        panel.append(saveButton, loadButton, message);
         const input = document.createElement("input");
         input.id = "bw-progress-file";
         input.type = "file";
         input.accept = ".json,application/json";
         input.tabIndex = -1;
-        message = document.createElement("p");
-        message.id = "bw-progress-message";
-        message.setAttribute("role", "status");
-        box.append(saveButton, loadButton, input, message);
-        // the game's own pointer and key handlers must not see these clicks
-        for (const el of [saveButton, loadButton]) {
-            el.addEventListener("pointerdown", function (e) { e.stopPropagation(); });
+        box.append(toggle, panel, input);
+        showPanel(false);
+        // the game's own handlers must not see these touches and keys
+        for (const type of ["pointerdown", "pointerup", "keyup", "keydown"]) {
+            box.addEventListener(type, function (e) { e.stopPropagation(); });
         }
+        toggle.addEventListener("click", function () {
+            showPanel(panel.hidden);
+            if (panel.hidden) say("", false);
+        });
         saveButton.addEventListener("click", save);
         loadButton.addEventListener("click", function () { input.click(); });
         input.addEventListener("change", function () {

@@ -90,6 +90,7 @@ class ProgressFile(unittest.TestCase):
         stored = first.cmd("settings")
         first_map = self.level_map(first)
 
+        first.driver.find_element(By.ID, "bw-progress-toggle").click()
         first.driver.find_element(By.ID, "bw-save-progress").click()
         self.assertTrue(first.wait_for(lambda: glob.glob(os.path.join(downloads, "*.json")), 10),
                         "save progress downloads a file")
