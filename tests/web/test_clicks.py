@@ -1,6 +1,6 @@
 """Real clicks on the canvas (the browser's own pointer input, not protocol taps) take a player
-from the main screen into level 1 and cast, on the 5:3 screen, on a phone in landscape at a
-device pixel ratio of 2, and on pages of other shapes where the canvas has bars."""
+from the main screen into level 1, cast and pause, on the 5:3 screen, on a phone in landscape
+at a device pixel ratio of 2, and on pages of other shapes where the canvas has bars."""
 import tempfile
 import unittest
 
@@ -97,6 +97,10 @@ class RealClicks(unittest.TestCase):
                 page.click_point(x, y)
                 self.assertTrue(page.wait_for(lambda: page.cmd("node rope").get("actions", 0) > 0, 2),
                                 "the click cast the line: %r" % page.cmd("node rope"))
+                # nothing of the page lies over the game's corner buttons: the back button pauses
+                page.click_node("backButton")
+                self.assertTrue(page.wait_for(lambda: page.cmd("scene")["paused"], 2),
+                                "a click on the back button opens the pause menu")
         self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
 
 
