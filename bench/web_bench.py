@@ -80,7 +80,9 @@ function frame(now) {
     const stats = window.brackenwade.frameStats();
     if (stats) {
         frames.push(stats.wasmMs);
-        if (stats.wasmMs > 16.7) slow.push([Math.round(stats.wasmMs * 10) / 10, screen]);
+        if (stats.wasmMs > 16.7)
+            slow.push([Math.round(stats.wasmMs * 10) / 10, screen, Math.round(stats.decodeMs * 10) / 10,
+                       Math.round(stats.uploadMs * 10) / 10, stats.picturesLoaded]);
     }
     gaps.push(now - last);
     last = now;
@@ -237,7 +239,9 @@ def main():
               "99th percentile %.2f ms, %d over 16.7 ms (goal: none)"
               % (args.seconds, len(frames), frames[-1], report["play_p99_ms"], over))
         if play["slow"]:
-            print("  frames over 16.7 ms (ms, screen): %s" % ", ".join("%.1f %s" % (ms, where) for ms, where in play["slow"][:12]))
+            print("  frames over 16.7 ms (ms, screen before; of it picture decoding and texture uploads, pictures "
+                  "decoded): %s" % ", ".join("%.1f %s (decode %.1f, upload %.1f, %d)" % tuple(s)
+                                             for s in play["slow"][:12]))
         report["play_slow_frames"] = play["slow"]
         print("  longest gap between display frames %.1f ms (the browser's own work and SwiftShader included); "
               "long animation frames (> 50 ms): %s" % (gaps[-1], "not reported by this browser" if play["long"] is None

@@ -24,6 +24,9 @@ namespace {
 // the frame loop catches up at most this many steps at once, then lets the clock go (as the
 // desktop's window does)
 constexpr int kMaxCatchUpSteps = 4;
+// main-thread milliseconds a display frame may spend in all, warm-up included: a 60 Hz frame
+// is 16.7 ms, and the browser needs its share of it
+constexpr double kFrameBudgetMs = 10.0;
 constexpr const char* kAssetFolder = "/assets";
 
 // clang-format off
@@ -62,6 +65,7 @@ struct WebGame {
     bool clockByCommands = false;
     bool drawOwed = true;  // commands' clock: what is on screen has changed since the last frame
     bool hidden = false;
+    bool contextLost = false;  // nothing is drawn until the browser gives the context back
     bool touching = false;
     double lastMs = -1.0;
     double owed = 0.0;
@@ -73,6 +77,8 @@ struct WebGame {
     // figures of the last frame for the page's benchmark
     double lastFrameMs = 0.0;
     int lastSteps = 0;
+    double lastWarmMs = 0.0;
+    std::size_t picturesToWarm = 0;
     std::string answer;
     int adsShown[4] = {-1, -1, -1, -1};
 };
@@ -97,10 +103,14 @@ bool asksOnly(const std::string& line) {
 
 void drawFrame(bool advance) {
     engine::Director* director = engine::Director::getInstance();
+    if (game->contextLost) {
+        // the game goes on unseen; the restored context is drawn on in full
+        if (advance) game->host->step(nullptr);
+        return;
+    }
     game->drawOwed = false;
     emscripten_webgl_make_context_current(game->context);
-    game->renderer->beginFrame(director->getWinSize(), game->pixelWidth, game->pixelHeight,
-                               director->getRunningScene());
+    game->renderer->beginFrame(director->getWinSize(), game->pixelWidth, game->pixelHeight);
     if (advance && director->isAnimating()) {
         game->host->step(game->renderer.get());
     } else {
@@ -145,8 +155,28 @@ EM_BOOL tick(double nowMs, void*) {
     }
     showAds();
     bw_first_frame();
+    // what is left of the frame decodes pictures ahead of need
+    if (!game->contextLost) {
+        const double warmStarted = emscripten_get_now();
+        game->picturesToWarm = game->renderer->warmPictures(started, kFrameBudgetMs);
+        game->lastWarmMs = emscripten_get_now() - warmStarted;
+    }
     game->lastSteps = steps;
     game->lastFrameMs = emscripten_get_now() - started;
+    return EM_TRUE;
+}
+
+EM_BOOL contextLost(int, const void*, void*) {
+    game->contextLost = true;
+    // true: the event's default is prevented, which asks the browser to restore the context
+    return EM_TRUE;
+}
+
+EM_BOOL contextRestored(int, const void*, void*) {
+    game->contextLost = false;
+    emscripten_webgl_make_context_current(game->context);
+    game->renderer->contextRestored();
+    game->drawOwed = true;
     return EM_TRUE;
 }
 
@@ -237,9 +267,14 @@ EMSCRIPTEN_KEEPALIVE void bw_audio_unlocked() {}
 /// Milliseconds of wasm time of the last frame and the frame's steps and draw calls, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
     if (!game || !game->renderer) return "{}";
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"wasmMs\":%.3f,\"steps\":%d,\"drawCalls\":%d}", game->lastFrameMs,
-                  game->lastSteps, game->renderer->drawCalls());
+    const engine::WebGlRenderer& r = *game->renderer;
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "{\"wasmMs\":%.3f,\"steps\":%d,\"drawCalls\":%d,\"decodeMs\":%.3f,\"uploadMs\":%.3f,"
+                  "\"picturesLoaded\":%d,\"warmMs\":%.3f,\"picturesToWarm\":%zu,\"textureBytes\":%zu,"
+                  "\"contextLost\":%s}",
+                  game->lastFrameMs, game->lastSteps, r.drawCalls(), r.decodeMs(), r.uploadMs(), r.picturesLoaded(),
+                  game->lastWarmMs, game->picturesToWarm, r.textureBytes(), game->contextLost ? "true" : "false");
     game->answer = buf;
     return game->answer.c_str();
 }
@@ -308,6 +343,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     emscripten_webgl_make_context_current(g->context);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, contextRestored);
 
     g->assets = std::make_shared<engine::WebAssets>(kAssetFolder);
     g->audio = std::make_unique<engine::WebAudio>(*g->assets);

@@ -1,7 +1,9 @@
 #include "engine/backends/web/WebAssets.hpp"
 
+#include <dirent.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +31,20 @@ Size WebAssets::pictureSize(const std::string& file) {
         size = Size(static_cast<float>(w), static_cast<float>(h));
     m_pictures[file] = size;
     return size;
+}
+
+std::vector<std::string> WebAssets::pictureFiles() const {
+    std::vector<std::string> found;
+    DIR* dir = opendir(m_folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name[0] != '.' && name.compare(name.size() - 4, 4, ".png") == 0)
+            found.push_back(name);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 const StbFont* WebAssets::font(const std::string& fontFile) {

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/AssetSource.hpp"
 
@@ -24,6 +25,8 @@ public:
     Size pictureSize(const std::string& file) override;
     Size textSize(const std::string& fontFile, float fontSize, const std::string& text) override;
     std::string readText(const std::string& file) override;
+    /// Every picture file (.png) of the folder, in name order: what the game can show.
+    std::vector<std::string> pictureFiles() const;
     /// The font file opened once; null when it cannot be read.
     const StbFont* font(const std::string& fontFile);
 

@@ -1,6 +1,7 @@
 #include "engine/backends/web/WebGlRenderer.hpp"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -64,6 +65,10 @@ bool isFinite(const Vec2& p) {
 }  // namespace
 
 WebGlRenderer::WebGlRenderer(WebAssets& assets) : m_assets(assets) {
+    makeProgram();
+}
+
+void WebGlRenderer::makeProgram() {
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     m_program = glCreateProgram();
@@ -105,12 +110,21 @@ WebGlRenderer::~WebGlRenderer() {
     glDeleteProgram(m_program);
 }
 
-void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight, const void* shown) {
+void WebGlRenderer::contextRestored() {
+    // the old context's names mean nothing now: nothing is deleted, everything is made anew
+    m_pictures.clear();
+    m_labels.clear();
+    m_white = 0;
+    m_dot = 0;
+    m_textureBytes = 0;
+    m_warmNext = 0;
+    m_vertices.clear();
+    m_batchTexture = 0;
+    makeProgram();
+}
+
+void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight) {
     ++m_frame;
-    if (shown != m_shown) {
-        m_shown = shown;
-        m_sceneChanged = true;
-    }
     m_outWidth = std::max(1, outWidth);
     m_outHeight = std::max(1, outHeight);
     const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
@@ -120,6 +134,8 @@ void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight, con
     m_clips.clear();
     m_clipEmpty = false;
     m_drawCalls = 0;
+    m_decodeMs = m_uploadMs = 0.0;
+    m_loaded = 0;
     m_vertices.clear();
     m_batchTexture = 0;
 
@@ -144,27 +160,60 @@ void WebGlRenderer::endFrame() {
     glDisable(GL_SCISSOR_TEST);
     m_clips.clear();
     m_lastDrawCalls = m_drawCalls;
+    m_lastDecodeMs = m_decodeMs;
+    m_lastUploadMs = m_uploadMs;
+    m_lastLoaded = m_loaded;
     for (auto it = m_labels.begin(); it != m_labels.end();) {
         if (m_frame - it->second.texture.lastUsed > kLabelKeepFrames) {
-            if (it->second.texture.id) glDeleteTextures(1, &it->second.texture.id);
+            dropTexture(it->second.texture.id, it->second.texture.width, it->second.texture.height);
             it = m_labels.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (!m_sceneChanged) return;
-    m_sceneChanged = false;
-    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
-        if (it->second.lastUsed != m_frame) {
-            if (it->second.id) glDeleteTextures(1, &it->second.id);
-            it = m_pictures.erase(it);
         } else {
             ++it;
         }
     }
 }
 
+std::size_t WebGlRenderer::warmPictures(double frameStartMs, double budgetMs) {
+    if (!m_warmListed) {
+        m_warmList = m_assets.pictureFiles();
+        m_warmListed = true;
+    }
+    bool first = true;
+    while (m_warmNext < m_warmList.size()) {
+        const std::string& file = m_warmList[m_warmNext];
+        if (m_pictures.count(file)) {
+            ++m_warmNext;
+            continue;
+        }
+        const Size size = m_assets.pictureSize(file);
+        const double expected = 0.05 + static_cast<double>(size.width) * size.height * m_msPerPixel;
+        const double now = emscripten_get_now();
+        const bool fits = now + expected <= frameStartMs + budgetMs;
+        // a picture longer than any budget still has to be made some time: in a quiet frame
+        const bool quietFrame = first && now - frameStartMs < budgetMs * 0.15;
+        if (!fits && !(quietFrame && expected > budgetMs)) break;
+        Texture loaded = loadPicture(file);
+        const double took = emscripten_get_now() - now;
+        if (loaded.width * loaded.height >= 16384)
+            m_msPerPixel = std::max(m_msPerPixel, took / (static_cast<double>(loaded.width) * loaded.height));
+        // made ahead of need: not drawn yet
+        loaded.lastUsed = 0;
+        m_pictures.emplace(file, loaded);
+        ++m_warmNext;
+        first = false;
+    }
+    return m_warmList.size() - m_warmNext;
+}
+
+void WebGlRenderer::dropTexture(unsigned& id, int width, int height) {
+    if (!id) return;
+    glDeleteTextures(1, &id);
+    id = 0;
+    m_textureBytes -= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
 unsigned WebGlRenderer::makeTexture(const std::uint8_t* rgba, int width, int height) {
+    const double started = emscripten_get_now();
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -174,6 +223,8 @@ unsigned WebGlRenderer::makeTexture(const std::uint8_t* rgba, int width, int hei
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    m_textureBytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    m_uploadMs += emscripten_get_now() - started;
     return id;
 }
 
@@ -183,21 +234,30 @@ unsigned WebGlRenderer::picture(const std::string& file) {
         found->second.lastUsed = m_frame;
         return found->second.id;
     }
-    Texture loaded;
+    Texture loaded = loadPicture(file);
     loaded.lastUsed = m_frame;
+    // a failed load is remembered too: it is not retried every frame
+    m_pictures.emplace(file, loaded);
+    return loaded.id;
+}
+
+WebGlRenderer::Texture WebGlRenderer::loadPicture(const std::string& file) {
+    Texture loaded;
     const std::string full = file.empty() ? std::string() : m_assets.path(file);
     if (!file.empty() && isReadableAssetFile(full)) {
         int w = 0, h = 0, channels = 0;
-        if (stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4)) {
+        const double started = emscripten_get_now();
+        stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
+        m_decodeMs += emscripten_get_now() - started;
+        ++m_loaded;
+        if (pixels) {
             loaded.id = makeTexture(pixels, w, h);
             loaded.width = w;
             loaded.height = h;
             stbi_image_free(pixels);
         }
     }
-    // a failed load is remembered too: it is not retried every frame
-    m_pictures.emplace(file, loaded);
-    return loaded.id;
+    return loaded;
 }
 
 unsigned WebGlRenderer::whiteTexture() {
@@ -320,7 +380,7 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     LabelEntry& entry = m_labels[&label];
     if (!entry.built || entry.revision != label.getRevision() || entry.pixelSize != pixelSize ||
         entry.text != label.getString() || entry.font != label.getFontFile()) {
-        if (entry.texture.id) glDeleteTextures(1, &entry.texture.id);
+        dropTexture(entry.texture.id, entry.texture.width, entry.texture.height);
         entry.texture = Texture{};
         entry.built = true;
         entry.revision = label.getRevision();
