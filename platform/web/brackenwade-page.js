@@ -49,7 +49,24 @@
     if (canvas.width !== pixelWidth) canvas.width = pixelWidth;
     if (canvas.height !== pixelHeight) canvas.height = pixelHeight;
     placeAds();
+    placePageButtons(x, y);
   };
+
+  // The page's own buttons never lie over the game's. The fullscreen button sits in the
+  // page's top-right corner when a bar there (right or top) is wide enough for it; with no
+  // such bar it goes small and faint to the canvas's bottom-right corner, where no screen of
+  // the game has a control (the main screen's "RATE" and the level's scores are at the top
+  // right). The tools' tab (bottom-left, also clear of every screen's controls) fades when it
+  // lies over the game rather than in a bar.
+  const fullscreenButton = document.getElementById("fullscreen");
+  const pageTools = document.getElementById("page-tools");
+  const BUTTON_ROOM = 36 + 2 * 8;  // the button and its margins, CSS pixels
+  function placePageButtons(barX, barY) {
+    fullscreenButton.classList.toggle("over-game", barX < BUTTON_ROOM && barY < BUTTON_ROOM);
+    const tab = pageTools.getBoundingClientRect();
+    const need = function (size) { return (size || 24) + 2 * 6; };
+    pageTools.classList.toggle("over-game", barX < need(tab.width) && barY < need(tab.height));
+  }
   function layout() {
     if (!ready) return;
     Module._bw_layout(page.clientWidth, page.clientHeight, window.devicePixelRatio || 1);

@@ -103,6 +103,75 @@ class RealClicks(unittest.TestCase):
                                 "a click on the back button opens the pause menu")
         self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
 
+    def test_page_buttons_cover_no_control_of_any_screen(self):
+        """The fullscreen button and the progress tab lie over none of the game's controls on
+        any screen, and in a bar (off the canvas) when the page has one wide enough."""
+        for width, height, dpr in [(1280, 768, 1.0), (1000, 1000, 1.0), (844, 390, 2.0)]:
+            with self.subTest(page="%dx%d@%g" % (width, height, dpr)):
+                self.browser.set_viewport(width, height, dpr)
+                page = webclient.Page(self.browser, self.server, seed=3, ads="off", clock="commands")
+                left, top, w, h = page.canvas_rect()
+                page_controls = {}
+                for element in ["fullscreen", "bw-progress-toggle"]:
+                    x, y, bw, bh = page.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                           "return [r.left, r.top, r.width, r.height];", element)
+                    self.assertGreater(bw * bh, 0, "%s is shown" % element)
+                    # as a window box of the canvas: origin bottom-left
+                    page_controls[element] = (x - left, top + h - (y + bh), bw, bh)
+                if width == 1000:
+                    x, y, bw, bh = page_controls["fullscreen"]
+                    self.assertTrue(y >= h or y + bh <= 0, "in the bar above the canvas: %r" % (page_controls,))
+                for screen, lines in SCREENS:
+                    for line in lines:
+                        page.cmd(line)
+                    if screen == "pause":
+                        page.cmd("tap %f %f" % centre(page.cmd("node backButton")))
+                        page.cmd("wait 1")
+                        self.assertTrue(page.cmd("scene")["paused"], "the pause menu is open")
+                    found = controls(page.cmd("tree"), w, h)
+                    self.assertTrue(found, "%s has controls" % screen)
+                    for element, box in page_controls.items():
+                        for name, control in found:
+                            self.assertFalse(overlap(box, control), "on %s, %s %r lies over %s %r" % (
+                                screen, element, box, name, control))
+        self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
+
+
+# the screens a player meets, reached through the protocol: (name, lines)
+SCREENS = [
+    ("main", ["goto main", "wait 4"]),
+    ("levels", ["goto levels", "wait 2"]),
+    ("level", ["goto play 0", "wait 4"]),
+    ("pause", []),
+    ("complete", ["goto complete 0", "wait 3"]),
+]
+
+
+def controls(tree, width, height):
+    """The visible controls of a scene's tree inside the window: menu items and the buttons
+    drawn as sprites, (name, box) with boxes in window points."""
+    found = []
+
+    def walk(node, shown):
+        shown = shown and node.get("visible", True) and node.get("opacity", 255) > 0
+        name = node.get("name", "")
+        x, y, w, h = node.get("box", [0, 0, 0, 0])
+        on_screen = w > 0 and h > 0 and x < width and y < height and x + w > 0 and y + h > 0
+        # a shade over the whole window (a popup's touch catcher) is no control to keep clear
+        whole = w >= width * 0.9 and h >= height * 0.9
+        is_control = (node.get("type") == "MenuItemImage" or "button" in name.lower()) and not whole
+        if shown and on_screen and is_control:
+            found.append((name, (x, y, w, h)))
+        for child in node.get("children", []):
+            walk(child, shown)
+
+    walk(tree, True)
+    return found
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
 
 if __name__ == "__main__":
     unittest.main()
