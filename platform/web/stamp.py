@@ -8,12 +8,17 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = ["icon-192.png", "icon-512.png"]
 WORKER = "sw.js"
+PROGRAM = "brackenwade.js"
+PACKAGE = "brackenwade.data"
+# emscripten's file packager names each build's asset package with a random id
+PACKAGE_ID = re.compile(r'"package_uuid":"[0-9a-fA-F-]*"')
 
 
 def site_files(site):
@@ -40,7 +45,35 @@ def build_hash(site, files, worker):
     return digest.hexdigest()[:16]
 
 
+def settle_package_id(site):
+    """Gives the asset package the id of its bytes instead of the packager's random one, so
+    that the same sources build the same files (and the same build hash: a player downloads
+    nothing again for a rebuild). The id only names the package in the packager's IndexedDB
+    cache, which this page does not use; an id that follows the bytes keeps it sound anyway.
+    Returns False when the program carries no package id (nothing to settle)."""
+    program = os.path.join(site, PROGRAM)
+    package = os.path.join(site, PACKAGE)
+    if not (os.path.exists(program) and os.path.exists(package)):
+        return False
+    digest = hashlib.sha256()
+    with open(package, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    h = digest.hexdigest()
+    settled = '"package_uuid":"%s-%s-%s-%s-%s"' % (h[:8], h[8:12], h[12:16], h[16:20], h[20:32])
+    with open(program, encoding="utf-8") as f:
+        text = f.read()
+    found = PACKAGE_ID.findall(text)
+    if len(found) != 1:
+        return False
+    if found[0] != settled:
+        with open(program, "w", encoding="utf-8") as f:
+            f.write(PACKAGE_ID.sub(settled, text))
+    return True
+
+
 def stamp(site, icons=None):
+    settle_package_id(site)
     if icons:
         for name in ICONS:
             if os.path.exists(os.path.join(icons, name)):
