@@ -273,8 +273,9 @@ EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
                   "{\"wasmMs\":%.3f,\"steps\":%d,\"drawCalls\":%d,\"decodeMs\":%.3f,\"uploadMs\":%.3f,"
                   "\"picturesLoaded\":%d,\"warmMs\":%.3f,\"picturesToWarm\":%zu,\"textureBytes\":%zu,"
                   "\"contextLost\":%s}",
-                  game->lastFrameMs, game->lastSteps, r.drawCalls(), r.decodeMs(), r.uploadMs(), r.picturesLoaded(),
-                  game->lastWarmMs, game->picturesToWarm, r.textureBytes(), game->contextLost ? "true" : "false");
+                  game->lastFrameMs, game->lastSteps, r.drawCalls(), r.decodeMs(), r.uploadMs(),
+                  r.picturesLoaded(), game->lastWarmMs, game->picturesToWarm, r.textureBytes(),
+                  game->contextLost ? "true" : "false");
     game->answer = buf;
     return game->answer.c_str();
 }
