@@ -18,6 +18,7 @@ set(BW_LAYERS
   "platform/headless: engine base ads play screens app platform/headless"
   "platform/desktop: engine base ads play screens app platform/desktop"
   "platform/android: engine base ads play screens app platform/android"
+  "platform/web: engine base ads play screens app platform/headless platform/web"
   "tools: engine base ads play screens app platform tools"
   "bench: engine base ads play screens app platform tools bench"
   "fuzz: engine base ads play screens app platform tools fuzz"

@@ -3,14 +3,20 @@
 set -eu
 
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-libsdl2-mixer-dev libsqlite3-dev libcairo2-dev libmp3lame-dev libtinyxml2-dev nlohmann-json3-dev
+libsdl2-mixer-dev libsqlite3-dev libcairo2-dev libmp3lame-dev librapidxml-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-liberation2 xvfb xauth xdotool python3
 python3-matplotlib python3-numpy default-jdk-headless clang libclang-rt-14-dev llvm valgrind"
 
 # The ARM64 check (scripts/test-arm64.sh): the cross compiler, qemu to run its programs, and the
 # arm64 builds of the libraries the engine, the game and their unit tests link.
 ARM64_PACKAGES="g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64
-libsqlite3-dev:arm64 libtinyxml2-dev:arm64 libsdl2-ttf-dev:arm64"
+libsqlite3-dev:arm64 libsdl2-ttf-dev:arm64"
+
+# The browser build (emcc, offline) and the header-only libraries it shares with the desktop.
+WEB_PACKAGES="emscripten libstb-dev"
+# The browser tests (scripts/test-web.sh): headless Chromium driven through Selenium, pictures
+# compared with PIL.
+WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil"
 
 native=$(dpkg --print-architecture)
 # A plain name means the machine's own architecture (or an architecture-free package): once
@@ -24,7 +30,7 @@ installed() {
 }
 
 missing=""
-for p in $PACKAGES $ARM64_PACKAGES; do
+for p in $PACKAGES $ARM64_PACKAGES $WEB_PACKAGES; do
     installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

@@ -1,12 +1,11 @@
 #include "engine/nodes/ParticleSystem.hpp"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 
+#include "engine/nodes/PlistReader.hpp"
 #include "engine/runtime/Director.hpp"
 #include "engine/runtime/Renderer.hpp"
 #include "engine/services/AssetSource.hpp"
@@ -18,29 +17,6 @@ namespace {
 
 constexpr int kParticleLimit = 20000;
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
-
-/// The top-level <dict> of a property list as key -> text ("true"/"false" for booleans).
-bool readPlist(const std::string& xml, std::map<std::string, std::string>& out) {
-    tinyxml2::XMLDocument doc;
-    if (xml.empty() || doc.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS) return false;
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (!root) return false;
-    const tinyxml2::XMLElement* dict =
-        std::string(root->Name()) == "dict" ? root : root->FirstChildElement("dict");
-    if (!dict) return false;
-    for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key;
-         key = key->NextSiblingElement("key")) {
-        const tinyxml2::XMLElement* value = key->NextSiblingElement();
-        if (!value || !key->GetText()) continue;
-        const std::string kind = value->Name();
-        if (kind == "true" || kind == "false") {
-            out[key->GetText()] = kind;
-        } else {
-            out[key->GetText()] = value->GetText() ? value->GetText() : "";
-        }
-    }
-    return true;
-}
 
 class PlistValues {
 public:
@@ -108,7 +84,7 @@ float randomMinus1To1() {
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     std::map<std::string, std::string> values;
     std::unique_ptr<ParticleSystem> system;
-    if (readPlist(Director::getInstance()->assets().readText(plistFile), values)) {
+    if (readPlistDict(Director::getInstance()->assets().readText(plistFile), values)) {
         system = createWithConfig(configFrom(PlistValues(values)));
     } else {
         // unreadable or malformed: an emitter that emits nothing

@@ -9,7 +9,9 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/SceneFlow.hpp"
+#ifndef __EMSCRIPTEN__
 #include "engine/services/HeadlessAssets.hpp"
+#endif
 #include "play/LevelRules.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
@@ -17,6 +19,56 @@
 #endif
 
 using namespace engine;
+
+namespace {
+
+// The sim's record of sounds, kept also where a host plays them for real.
+class TeeAudio : public RecordingAudio {
+public:
+    explicit TeeAudio(Audio* out) : m_out(out) {}
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        RecordingAudio::playBackgroundMusic(file, loop);
+        if (m_out) m_out->playBackgroundMusic(file, loop);
+    }
+    void stopBackgroundMusic() override {
+        RecordingAudio::stopBackgroundMusic();
+        if (m_out) m_out->stopBackgroundMusic();
+    }
+    void setBackgroundMusicVolume(float volume) override {
+        RecordingAudio::setBackgroundMusicVolume(volume);
+        if (m_out) m_out->setBackgroundMusicVolume(volume);
+    }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+        const unsigned id = RecordingAudio::playEffect(file, loop, pitch, pan, gain);
+        if (m_out) m_out->playEffect(file, loop, pitch, pan, gain);
+        return id;
+    }
+    void stopAllEffects() override {
+        RecordingAudio::stopAllEffects();
+        if (m_out) m_out->stopAllEffects();
+    }
+    void setEffectsVolume(float volume) override {
+        RecordingAudio::setEffectsVolume(volume);
+        if (m_out) m_out->setEffectsVolume(volume);
+    }
+
+private:
+    Audio* m_out;
+};
+
+class TeeUrls : public RecordingUrlOpener {
+public:
+    explicit TeeUrls(UrlOpener* out) : m_out(out) {}
+    bool openUrl(const std::string& url) override {
+        if (!RecordingUrlOpener::openUrl(url)) return false;
+        return m_out ? m_out->openUrl(url) : true;
+    }
+
+private:
+    UrlOpener* m_out;
+};
+
+}  // namespace
 
 GameHost::GameHost(GameHostOptions options) {
     m_assetsFolder = options.assets.empty() ? std::string(BW_DEFAULT_ASSET_DIR) : options.assets;
@@ -30,10 +82,15 @@ GameHost::GameHost(GameHostOptions options) {
         // the sim says nothing of its store: a folder it cannot make keeps progress in memory
         m_settings = openSettingsStore(options.dataDir).store;
     }
-    m_audio = std::make_unique<RecordingAudio>();
-    m_urls = std::make_unique<RecordingUrlOpener>();
+    m_audio = std::make_unique<TeeAudio>(options.audioOut);
+    m_urls = std::make_unique<TeeUrls>(options.urlsOut);
     m_random = std::make_unique<SeededRandomSource>(options.seed);
-    m_assets = std::make_unique<HeadlessAssets>(m_assetsFolder);
+#ifdef __EMSCRIPTEN__
+    // the browser's assets measure text with their own font reader: they must be handed in
+    m_assets = options.assetSource;
+#else
+    m_assets = options.assetSource ? options.assetSource : std::make_shared<HeadlessAssets>(m_assetsFolder);
+#endif
     m_push = std::make_unique<RecordingPushService>();
 
     GameConfig config = GameConfig::defaults();
@@ -67,13 +124,16 @@ GameHost::~GameHost() {
     shutdownGame();
 }
 
+void GameHost::step(Renderer* renderer) {
+    Director::getInstance()->mainLoop(kFrame, renderer);
+    m_clock += kFrame;
+    m_ads->pump(m_clock);
+    m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
+}
+
 void GameHost::frames(int n) {
-    Director* d = Director::getInstance();
     for (int i = 0; i < n; ++i) {
-        d->mainLoop(kFrame, nullptr);
-        m_clock += kFrame;
-        m_ads->pump(m_clock);
-        m_foreground.setCovered(m_ads->fullScreen() != SimulatedAdService::FullScreen::None);
+        step(nullptr);
         if (m_frameObserver && !m_frameObserver()) return;
     }
 }

@@ -22,7 +22,10 @@ struct GameHostOptions {
     std::string configFile;          // optional "key = value" configuration
     int windowWidth = 1024;          // the window's size in points; the design stays 1024 × 768 (exact fit)
     int windowHeight = 768;
-    std::shared_ptr<engine::SettingsStore> settings;  // a store to use instead of one made for dataDir
+    std::shared_ptr<engine::SettingsStore> settings;   // a store to use instead of one made for dataDir
+    std::shared_ptr<engine::AssetSource> assetSource;  // assets to use instead of the folder's
+    engine::Audio* audioOut = nullptr;                 // every audio call is recorded and also made here
+    engine::UrlOpener* urlsOut = nullptr;  // every accepted address is recorded and also opened here
 };
 
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
@@ -43,6 +46,9 @@ public:
     /// Runs n frames of 1/60 s (frames in the background run nothing of the game; the ad
     /// service's clock still moves).
     void frames(int n);
+    /// One frame of 1/60 s, drawn with `renderer` (null: not drawn); the frame observer is not
+    /// asked. For a host with a screen (the browser's) that draws the last of its steps.
+    void step(engine::Renderer* renderer);
     /// Runs frames until `seconds` more seconds have passed.
     void wait(double seconds);
     /// Called after every frame that frames() and wait() run; when it returns false the rest
@@ -115,7 +121,7 @@ private:
     std::unique_ptr<engine::RecordingAudio> m_audio;
     std::unique_ptr<engine::RecordingUrlOpener> m_urls;
     std::unique_ptr<engine::RandomSource> m_random;
-    std::unique_ptr<engine::AssetSource> m_assets;
+    std::shared_ptr<engine::AssetSource> m_assets;
     std::unique_ptr<SimulatedAdService> m_ads;
     std::unique_ptr<RecordingPushService> m_push;
     std::unique_ptr<RecordingHostActivity> m_host;

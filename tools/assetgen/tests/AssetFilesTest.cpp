@@ -5,7 +5,6 @@
 #include <lame/lame.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/nodes/PlistReader.hpp"
 
 namespace fs = std::filesystem;
 
@@ -415,25 +416,10 @@ TEST(AssetFolder, FishAndJunkKeepTheCatchSizesTheRulesWereBalancedOn) {
 
 std::map<std::string, std::string> plistEntries(const std::string& file, std::string& error) {
     std::map<std::string, std::string> out;
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(asset(file).c_str()) != tinyxml2::XML_SUCCESS) {
-        error = "not XML";
-        return out;
-    }
-    const tinyxml2::XMLElement* dict =
-        doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
-    if (!dict) {
-        error = "no <plist><dict>";
-        return out;
-    }
-    for (const tinyxml2::XMLElement* k = dict->FirstChildElement("key"); k;
-         k = k->NextSiblingElement("key")) {
-        const tinyxml2::XMLElement* v = k->NextSiblingElement();
-        if (!v) break;
-        const std::string tag = v->Name();
-        out[k->GetText() ? k->GetText() : ""] =
-            (tag == "true" || tag == "false") ? tag : (v->GetText() ? v->GetText() : "");
-    }
+    std::ifstream in(asset(file), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || !engine::readPlistDict(text.str(), out)) error = "not a property list with a <dict>";
     return out;
 }
 

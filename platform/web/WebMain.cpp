@@ -1,0 +1,374 @@
+// brackenwade in the browser: the game on a WebGL canvas, driven by requestAnimationFrame with
+// the desktop's fixed steps, and the sim's line protocol on window.brackenwade.command(line).
+// The page (brackenwade-page.js) hands in the page's parameters as arguments and calls the
+// bw_* functions below for input, layout and the protocol.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/Launch.hpp"
+#include "engine/backends/web/WebAssets.hpp"
+#include "engine/backends/web/WebAudio.hpp"
+#include "engine/backends/web/WebGlRenderer.hpp"
+#include "engine/core/Letterbox.hpp"
+#include "platform/headless/GameHost.hpp"
+#include "platform/headless/SimCommands.hpp"
+
+namespace {
+
+// the frame loop catches up at most this many steps at once, then lets the clock go (as the
+// desktop's window does)
+constexpr int kMaxCatchUpSteps = 4;
+// main-thread milliseconds a display frame may spend in all, warm-up included: a 60 Hz frame
+// is 16.7 ms, and the browser needs its share of it
+constexpr double kFrameBudgetMs = 10.0;
+constexpr const char* kAssetFolder = "/assets";
+
+// clang-format off
+EM_JS(void, bw_open_url, (const char* url), {
+    // a new tab that cannot reach back into the game's page
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+EM_JS(void, bw_place_canvas, (int x, int y, int cssWidth, int cssHeight, int pixelWidth, int pixelHeight), {
+    if (Module.bwPlaceCanvas) Module.bwPlaceCanvas(x, y, cssWidth, cssHeight, pixelWidth, pixelHeight);
+});
+EM_JS(void, bw_show_ads, (int banner, int screen, int secondsLeft, int finished), {
+    if (Module.bwShowAds) Module.bwShowAds(banner, screen, secondsLeft, finished);
+});
+EM_JS(void, bw_first_frame, (), {
+    // page load to the first drawn frame, for the page's benchmark
+    if (Module.bwFirstFrameAt === undefined) Module.bwFirstFrameAt = performance.now();
+});
+// clang-format on
+
+class BrowserUrlOpener : public engine::UrlOpener {
+public:
+    bool openUrl(const std::string& url) override {
+        if (!isAllowed(url)) return false;
+        bw_open_url(url.c_str());
+        return true;
+    }
+};
+
+struct WebGame {
+    std::shared_ptr<engine::WebAssets> assets;
+    std::unique_ptr<engine::WebAudio> audio;
+    BrowserUrlOpener urls;
+    std::unique_ptr<GameHost> host;
+    std::unique_ptr<engine::WebGlRenderer> renderer;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    bool clockByCommands = false;
+    bool drawOwed = true;  // commands' clock: what is on screen has changed since the last frame
+    bool hidden = false;
+    bool contextLost = false;  // nothing is drawn until the browser gives the context back
+    bool touching = false;
+    double lastMs = -1.0;
+    double owed = 0.0;
+    int pixelWidth = 1;
+    int pixelHeight = 1;
+    bool fixedWindow = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // figures of the last frame for the page's benchmark
+    double lastFrameMs = 0.0;
+    int lastSteps = 0;
+    double lastWarmMs = 0.0;
+    std::size_t picturesToWarm = 0;
+    std::string answer;
+    int adsShown[4] = {-1, -1, -1, -1};
+};
+
+WebGame* game = nullptr;
+
+void showAds() {
+    SimulatedAdService& ads = game->host->ads();
+    const int now[4] = {ads.bannerVisible() ? 1 : 0, static_cast<int>(ads.fullScreen()),
+                        ads.videoSecondsLeft(), ads.videoFinished() ? 1 : 0};
+    if (std::equal(now, now + 4, game->adsShown)) return;
+    std::copy(now, now + 4, game->adsShown);
+    bw_show_ads(now[0], now[1], now[2], now[3]);
+}
+
+/// The protocol's questions: they change nothing on screen.
+bool asksOnly(const std::string& line) {
+    static const char* const kQuestions[] = {"node", "tree", "scene", "state", "settings", "sounds", "urls"};
+    const std::string word = line.substr(0, line.find(' '));
+    return std::find(std::begin(kQuestions), std::end(kQuestions), word) != std::end(kQuestions);
+}
+
+void drawFrame(bool advance) {
+    engine::Director* director = engine::Director::getInstance();
+    if (game->contextLost) {
+        // the game goes on unseen; the restored context is drawn on in full
+        if (advance) game->host->step(nullptr);
+        return;
+    }
+    game->drawOwed = false;
+    emscripten_webgl_make_context_current(game->context);
+    game->renderer->beginFrame(director->getWinSize(), game->pixelWidth, game->pixelHeight);
+    if (advance && director->isAnimating()) {
+        game->host->step(game->renderer.get());
+    } else {
+        // the game is stopped (in the background, under an ad) or its clock belongs to the
+        // commands: the frame as it stands stays on screen
+        if (advance) game->host->step(nullptr);
+        director->drawScene(*game->renderer);
+    }
+    game->renderer->endFrame();
+}
+
+EM_BOOL tick(double nowMs, void*) {
+    if (!game || !game->host) return EM_TRUE;
+    const double started = emscripten_get_now();
+    const double step = GameHost::kFrame;
+    if (game->lastMs < 0.0) {
+        // one frame is owed at once, so the first is drawn without waiting a frame interval
+        game->lastMs = nowMs;
+        game->owed = step;
+    }
+    const double elapsed = (nowMs - game->lastMs) / 1000.0;
+    game->lastMs = nowMs;
+    if (game->hidden) {
+        game->owed = 0.0;
+        return EM_TRUE;
+    }
+    int steps = 0;
+    if (game->clockByCommands) {
+        // drawn when a command or a new canvas size asked for it: at most once a display frame,
+        // however many commands came (a browser that draws every frame answers the tests slowly)
+        if (game->drawOwed) drawFrame(false);
+    } else {
+        game->owed += std::max(0.0, elapsed);
+        // a tenth of a step early still counts: the display and the clock never line up exactly
+        if (game->owed < step * 0.9) return EM_TRUE;
+        steps = std::clamp(static_cast<int>(game->owed / step + 0.1), 1, kMaxCatchUpSteps);
+        game->owed -= steps * step;
+        // far behind (a stall, a tab in the background): drop the debt instead of spiralling
+        if (game->owed > step * kMaxCatchUpSteps) game->owed = 0.0;
+        for (int i = 0; i + 1 < steps; ++i) game->host->step(nullptr);
+        drawFrame(true);
+    }
+    showAds();
+    bw_first_frame();
+    // what is left of the frame decodes pictures ahead of need
+    if (!game->contextLost) {
+        const double warmStarted = emscripten_get_now();
+        game->picturesToWarm = game->renderer->warmPictures(started, kFrameBudgetMs);
+        game->lastWarmMs = emscripten_get_now() - warmStarted;
+    }
+    game->lastSteps = steps;
+    game->lastFrameMs = emscripten_get_now() - started;
+    return EM_TRUE;
+}
+
+EM_BOOL contextLost(int, const void*, void*) {
+    game->contextLost = true;
+    // true: the event's default is prevented, which asks the browser to restore the context
+    return EM_TRUE;
+}
+
+EM_BOOL contextRestored(int, const void*, void*) {
+    game->contextLost = false;
+    emscripten_webgl_make_context_current(game->context);
+    game->renderer->contextRestored();
+    game->drawOwed = true;
+    return EM_TRUE;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
+                 "window=WxH storage=local|memory\n");
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Lays the canvas out in a page of cssWidth x cssHeight CSS pixels at devicePixelRatio `dpr`:
+/// the largest 5:3 box, centred, bars around it (or the fixed window=WxH size). The game's
+/// window is the canvas in CSS pixels; its drawing buffer has dpr times as many pixels.
+EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
+    if (!game) return;
+    engine::Letterbox box;
+    if (game->fixedWindow) {
+        box.width = game->windowWidth;
+        box.height = game->windowHeight;
+        box.x = std::max(0, (cssWidth - box.width) / 2);
+        box.y = std::max(0, (cssHeight - box.height) / 2);
+    } else {
+        box = engine::Letterbox::fit(cssWidth, cssHeight);
+    }
+    if (box.width <= 0 || box.height <= 0) return;
+    const double ratio = dpr > 0.0 && dpr <= 8.0 ? dpr : 1.0;
+    game->pixelWidth = std::max(1, static_cast<int>(box.width * ratio + 0.5));
+    game->pixelHeight = std::max(1, static_cast<int>(box.height * ratio + 0.5));
+    bw_place_canvas(box.x, box.y, box.width, box.height, game->pixelWidth, game->pixelHeight);
+    game->drawOwed = true;
+    if (game->host) {
+        engine::Director::getInstance()->setFrameSize(static_cast<float>(box.width),
+                                                      static_cast<float>(box.height));
+    }
+}
+
+/// The single touch: phase 0 began, 1 moved, 2 ended, 3 cancelled; canvas CSS pixels from its
+/// top-left corner.
+EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
+    if (!game || !game->host || game->hidden) return;
+    engine::Director* director = engine::Director::getInstance();
+    using Phase = engine::EventDispatcher::Phase;
+    if (phase == 0) {
+        if (game->touching) return;
+        game->touching = true;
+        director->queueTouch(Phase::Began, {x, y});
+    } else if (phase == 1) {
+        if (game->touching) director->queueTouch(Phase::Moved, {x, y});
+    } else if (game->touching) {
+        game->touching = false;
+        director->queueTouch(Phase::Ended, {x, y});
+    }
+}
+
+/// A key released (6 is the back key).
+EMSCRIPTEN_KEEPALIVE void bw_key(int code) {
+    if (game && game->host && !game->hidden) engine::Director::getInstance()->queueKeyReleased(code);
+}
+
+/// The page was hidden (1) or shown again (0).
+EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
+    if (!game || !game->host) return;
+    game->hidden = hidden != 0;
+    game->touching = false;
+    if (game->hidden) {
+        game->host->background();
+        // what was written so far is kept, whatever happens to the hidden tab
+        game->host->settings().flush();
+    } else {
+        game->host->foreground();
+        // time away is not owed: the next display frame starts the clock afresh
+        game->lastMs = -1.0;
+    }
+}
+
+/// The player closed the full-screen ad (its close button, or the back key on it).
+EMSCRIPTEN_KEEPALIVE void bw_ads_close() {
+    if (!game || !game->host) return;
+    game->host->ads().closeFullScreen();
+}
+
+/// The browser has started sound (after the first touch).
+EMSCRIPTEN_KEEPALIVE void bw_audio_unlocked() {}
+
+/// Milliseconds of wasm time of the last frame and the frame's steps and draw calls, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
+    if (!game || !game->renderer) return "{}";
+    const engine::WebGlRenderer& r = *game->renderer;
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "{\"wasmMs\":%.3f,\"steps\":%d,\"drawCalls\":%d,\"decodeMs\":%.3f,\"uploadMs\":%.3f,"
+                  "\"picturesLoaded\":%d,\"warmMs\":%.3f,\"picturesToWarm\":%zu,\"textureBytes\":%zu,"
+                  "\"contextLost\":%s}",
+                  game->lastFrameMs, game->lastSteps, r.drawCalls(), r.decodeMs(), r.uploadMs(),
+                  r.picturesLoaded(), game->lastWarmMs, game->picturesToWarm, r.textureBytes(),
+                  game->contextLost ? "true" : "false");
+    game->answer = buf;
+    return game->answer.c_str();
+}
+
+/// One line of the sim's protocol; returns its one-line JSON answer.
+EMSCRIPTEN_KEEPALIVE const char* bw_command(const char* line) {
+    if (!game || !game->host) return "{\"ok\":false,\"error\":\"the game is not running\"}";
+    bool quit = false;
+    std::string text = line ? line : "";
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    game->answer = runCommand(*game->host, text, quit);
+    // a protocol step changes what is on screen: shown at the next display frame (the
+    // questions change nothing)
+    if (game->clockByCommands && !asksOnly(text)) game->drawOwed = true;
+    showAds();
+    if (quit) game->host->settings().flush();
+    return game->answer.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    GameHostOptions options;
+    options.adsMode = "interactive";
+    options.dataDir = "localStorage";
+    auto* g = new WebGame;
+    game = g;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "seed") {
+            if (!parseSeed(value, options.seed))
+                std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
+        } else if (key == "ads") {
+            if (value == "manual" || value == "auto" || value == "interactive" || value == "off") {
+                options.adsMode = value;
+            } else {
+                std::fprintf(stderr, "brackenwade: ads must be manual, auto, interactive or off\n");
+            }
+        } else if (key == "clock") {
+            g->clockByCommands = value == "commands";
+        } else if (key == "window") {
+            if (parseWindowSize(value, g->windowWidth, g->windowHeight)) {
+                g->fixedWindow = true;
+            } else {
+                std::fprintf(stderr, "brackenwade: window needs WIDTHxHEIGHT, got %s\n", value.c_str());
+            }
+        } else if (key == "storage") {
+            options.dataDir = value == "memory" ? "" : "localStorage";
+        } else {
+            usage();
+        }
+    }
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    // the page's tests read the canvas between frames
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    attributes.majorVersion = 1;
+    g->context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (g->context <= 0) {
+        std::fprintf(stderr, "brackenwade: this browser gives no WebGL\n");
+        return 1;
+    }
+    emscripten_webgl_make_context_current(g->context);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, contextRestored);
+
+    g->assets = std::make_shared<engine::WebAssets>(kAssetFolder);
+    g->audio = std::make_unique<engine::WebAudio>(*g->assets);
+    g->renderer = std::make_unique<engine::WebGlRenderer>(*g->assets);
+    options.assets = kAssetFolder;
+    options.assetSource = g->assets;
+    options.audioOut = g->audio.get();
+    options.urlsOut = &g->urls;
+    // the first layout before the game starts: its window is the canvas
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size("#page", &cssWidth, &cssHeight);
+    if (g->fixedWindow) {
+        options.windowWidth = g->windowWidth;
+        options.windowHeight = g->windowHeight;
+    } else {
+        const engine::Letterbox box =
+            engine::Letterbox::fit(static_cast<int>(cssWidth), static_cast<int>(cssHeight));
+        options.windowWidth = std::max(1, box.width);
+        options.windowHeight = std::max(1, box.height);
+    }
+    g->host = std::make_unique<GameHost>(options);
+    for (const std::string& e : g->host->configErrors()) std::fprintf(stderr, "brackenwade: %s\n", e.c_str());
+    bw_layout(static_cast<int>(cssWidth), static_cast<int>(cssHeight), emscripten_get_device_pixel_ratio());
+    emscripten_request_animation_frame_loop(tick, nullptr);
+    return 0;
+}

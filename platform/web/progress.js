@@ -1,0 +1,238 @@
+// "save progress" and "load progress" on the page around the game: the player's stored keys
+// in a small JSON file, so progress moves from one browser or device to another with no
+// account. A file is loaded only when every key and value in it is one the game stores, of
+// its type and range; anything else is refused with a message and changes nothing. A good
+// file replaces the whole store and the game starts again on it.
+"use strict";
+(function () {
+    const FILE_NAME = "brackenwade-progress.json";
+    const FORMAT = "brackenwade-progress";
+    const VERSION = 1;
+    // the game's store: one item in localStorage holding every key, read once at its start
+    const STORE_ITEM = "brackenwade.settings";
+    const STORE_FORMAT = "brackenwade-settings";
+    const MAX_BYTES = 64 * 1024;  // a real file is about 3 KB
+    const INT_MIN = -2147483648;
+    const INT_MAX = 2147483647;
+
+    // The stored keys: a name or a name with %d over an index range, the type, the range.
+    const KEYS = [
+        { key: "FirstTimeLaunch", type: "bool" },
+        { key: "ANDROID", type: "bool" },
+        { key: "globleBomb", type: "int", min: 0, max: INT_MAX },
+        { key: "globleFlgBomb", type: "bool" },
+        { key: "globleFlgBomb_%d", first: 0, last: 49, type: "bool" },
+        { key: "globleFlgLock_%d", first: 0, last: 3, type: "bool" },
+        { key: "globleStar_%d", first: 0, last: 49, type: "int", min: 0, max: 3 },
+        { key: "globleScore", type: "int", min: INT_MIN, max: INT_MAX },
+    ];
+
+    /// The rule of a stored key, or null for a key the game does not store.
+    function ruleOf(key) {
+        for (const rule of KEYS) {
+            if (!rule.key.includes("%d")) {
+                if (key === rule.key) return rule;
+                continue;
+            }
+            const [head, tail] = rule.key.split("%d");
+            if (!key.startsWith(head) || !key.endsWith(tail)) continue;
+            const digits = key.slice(head.length, key.length - tail.length);
+            // a decimal index without leading zeros, as the game writes it
+            if (!/^(0|[1-9][0-9]?)$/.test(digits)) continue;
+            const index = Number(digits);
+            if (index >= rule.first && index <= rule.last) return rule;
+        }
+        return null;
+    }
+
+    function describe(value) {
+        const text = JSON.stringify(value);
+        return text === undefined ? String(value) : text.length > 40 ? text.slice(0, 40) + "..." : text;
+    }
+
+    /// Why a value does not fit its key's rule, or "" when it does.
+    function valueProblem(key, rule, value) {
+        if (rule.type === "bool") return typeof value === "boolean" ? "" : key + " is " + describe(value) + ", not true or false";
+        if (typeof value !== "number" || !Number.isInteger(value) || value < rule.min || value > rule.max) {
+            return key + " is " + describe(value) + ", not a whole number from " + rule.min + " to " + rule.max;
+        }
+        return "";
+    }
+
+    /// Checks a progress file's text. Returns {settings} or {error}.
+    function parseProgress(text) {
+        if (text.length > MAX_BYTES) return { error: "this file is too large to be Brackenwade progress" };
+        let file;
+        try {
+            file = JSON.parse(text);
+        } catch (e) {
+            return { error: "this file is damaged: it is not JSON (" + e.message + ")" };
+        }
+        if (file === null || typeof file !== "object" || Array.isArray(file) || file.format !== FORMAT) {
+            return { error: "this file is not Brackenwade progress" };
+        }
+        if (file.version !== VERSION) return { error: "this progress file is of another version (" + describe(file.version) + ")" };
+        const settings = file.values;
+        if (settings === null || typeof settings !== "object" || Array.isArray(settings)) {
+            return { error: "this progress file is damaged: it holds no stored keys" };
+        }
+        for (const key of Object.keys(settings)) {
+            const rule = ruleOf(key);
+            if (!rule) return { error: "this progress file is damaged: the game stores no key " + describe(key) };
+            const problem = valueProblem(key, rule, settings[key]);
+            if (problem) return { error: "this progress file is damaged: " + problem };
+        }
+        // without it the game would start as on a first launch and write its defaults over the file
+        if (settings.FirstTimeLaunch !== true) return { error: "this progress file is damaged: FirstTimeLaunch is not true" };
+        return { settings: settings };
+    }
+
+    function game() {
+        const api = window.brackenwade;
+        return api && typeof api.isReady === "function" && api.isReady() ? api : null;
+    }
+
+    function ask(line) {
+        const answer = JSON.parse(game().command(line));
+        if (answer && answer.ok === false) throw new Error(line + ": " + answer.error);
+        return answer;
+    }
+
+    /// The progress file's text for the stored keys now.
+    function progressText() {
+        const stored = ask("settings");
+        const settings = {};
+        for (const key of Object.keys(stored).sort()) {
+            if (ruleOf(key)) settings[key] = stored[key];
+        }
+        return JSON.stringify({ format: FORMAT, version: VERSION, saved: new Date().toISOString(), values: settings }, null, 1) + "\n";
+    }
+
+    let message = null;
+    function say(text, isError) {
+        if (!message) return;
+        message.textContent = text;
+        message.className = isError ? "bw-progress-error" : "";
+        if (text) showPanel(true);
+    }
+
+    function save() {
+        if (!game()) return say("the game has not started yet", true);
+        const blob = new Blob([progressText()], { type: "application/json" });
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = FILE_NAME;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+        say("progress saved as " + FILE_NAME, false);
+    }
+
+    /// Replaces the whole store with `settings` in one write and starts the game again on it.
+    /// Returns an error text, or "" once the page is starting again.
+    function apply(settings) {
+        // no frame runs from here on, so nothing the running game does can write over the file
+        ask("background");
+        try {
+            window.localStorage.setItem(STORE_ITEM, JSON.stringify({ format: STORE_FORMAT, version: 1, values: settings }));
+        } catch (e) {
+            ask("foreground");
+            return "this browser keeps no stored progress (storage is switched off or full)";
+        }
+        location.reload();
+        return "";
+    }
+
+    function load(fileList) {
+        const file = fileList && fileList[0];
+        if (!file) return;
+        if (file.size > MAX_BYTES) return say("this file is too large to be Brackenwade progress; nothing was changed", true);
+        if (!game()) return say("the game has not started yet; nothing was changed", true);
+        file.text().then(function (text) {
+            const checked = parseProgress(text);
+            if (checked.error) return say(checked.error + "; nothing was changed", true);
+            const problem = apply(checked.settings);
+            say(problem ? problem + "; nothing was changed" : "loading progress...", !!problem);
+        }, function () {
+            say("this file could not be read; nothing was changed", true);
+        });
+    }
+
+    let panel = null, toggle = null;
+    function showPanel(shown) {
+        panel.hidden = !shown;
+        toggle.setAttribute("aria-expanded", shown ? "true" : "false");
+    }
+
+    // A small "progress" tab in the page's bottom-left corner (where no screen of the game
+    // has a button) opens the two buttons and their messages above it.
+    function build() {
+        const place = document.getElementById("page-tools") || document.body;
+        const box = document.createElement("div");
+        box.id = "bw-progress";
+        if (place === document.body) box.style.cssText = "position:fixed;left:6px;bottom:6px;z-index:5";
+        place.appendChild(box);
+        const style = document.createElement("style");
+        style.textContent =
+            "#bw-progress{font:13px sans-serif;color:#fff;display:flex;flex-direction:column-reverse;" +
+            "align-items:flex-start;gap:6px}" +
+            "#bw-progress button{font:inherit;padding:3px 9px;border-radius:4px;border:1px solid #fff8;" +
+            "background:#0d3b7acc;color:#fff;cursor:pointer}" +
+            "#bw-progress-toggle{opacity:.7;font-size:12px}" +
+            "#bw-progress-toggle:hover,#bw-progress-toggle[aria-expanded=true]{opacity:1}" +
+            "#bw-progress-panel{background:#000c;border-radius:6px;padding:8px;max-width:min(420px,80vw)}" +
+            "#bw-progress-panel[hidden]{display:none}" +
+            "#bw-progress-panel button{margin-right:6px}" +
+            "#bw-progress-file{position:absolute;width:1px;height:1px;opacity:0;overflow:hidden}" +
+            "#bw-progress-message{margin:6px 0 0;line-height:1.35}" +
+            "#bw-progress-message:empty{display:none}" +
+            "#bw-progress-message.bw-progress-error{color:#ffb4a8}";
+        document.head.appendChild(style);
+        const button = function (id, text) {
+            const b = document.createElement("button");
+            b.id = id;
+            b.type = "button";
+            b.textContent = text;
+            return b;
+        };
+        toggle = button("bw-progress-toggle", "progress");
+        toggle.title = "save or load your progress as a file";
+        panel = document.createElement("div");
+        panel.id = "bw-progress-panel";
+        const saveButton = button("bw-save-progress", "save progress");
+        const loadButton = button("bw-load-progress", "load progress");
+        message = document.createElement("p");
+        message.id = "bw-progress-message";
+        message.setAttribute("role", "status");
+        panel.append(saveButton, loadButton, message);
+        const input = document.createElement("input");
+        input.id = "bw-progress-file";
+        input.type = "file";
+        input.accept = ".json,application/json";
+        input.tabIndex = -1;
+        box.append(toggle, panel, input);
+        showPanel(false);
+        // the game's own handlers must not see these touches and keys
+        for (const type of ["pointerdown", "pointerup", "keyup", "keydown"]) {
+            box.addEventListener(type, function (e) { e.stopPropagation(); });
+        }
+        toggle.addEventListener("click", function () {
+            showPanel(panel.hidden);
+            if (panel.hidden) say("", false);
+        });
+        saveButton.addEventListener("click", save);
+        loadButton.addEventListener("click", function () { input.click(); });
+        input.addEventListener("change", function () {
+            load(input.files);
+            input.value = "";
+        });
+    }
+
+    window.brackenwadeProgress = { parse: parseProgress, text: progressText, ruleOf: ruleOf };
+    if (document.readyState === "loading") {
+        document.addEventListener("DOMContentLoaded", build);
+    } else {
+        build();
+    }
+})();
