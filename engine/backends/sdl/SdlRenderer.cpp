@@ -482,20 +482,11 @@ void SdlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
-    // rendered at the output's resolution so that stretched windows keep sharp text
-    const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(label.getFontSize() * std::max(m_scaleX, m_scaleY))));
+    const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
     LabelEntry& entry = m_labels[&label];
-    // the text is compared too: another label may later live at the same address
-    if (!entry.built || entry.revision != label.getRevision() || entry.pixelSize != pixelSize ||
-        entry.text != label.getString() || entry.font != label.getFontFile()) {
+    if (entry.refresh(label, pixelSize)) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
-        entry.built = true;
-        entry.revision = label.getRevision();
-        entry.text = label.getString();
-        entry.font = label.getFontFile();
-        entry.pixelSize = pixelSize;
         if (TTF_Font* f = font(label.getFontFile(), pixelSize)) {
             if (SDL_Surface* surface =
                     TTF_RenderUTF8_Blended(f, entry.text.c_str(), SDL_Color{255, 255, 255, 255})) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/LabelRaster.hpp"
 #include "engine/runtime/Renderer.hpp"
 #include "engine/services/AssetSource.hpp"
 
@@ -76,13 +77,8 @@ public:
     static constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
 
 private:
-    struct LabelEntry {
+    struct LabelEntry : LabelRaster {
         SDL_Texture* texture = nullptr;
-        bool built = false;
-        unsigned revision = 0;
-        std::string text;
-        std::string font;
-        int pixelSize = 0;
         unsigned long long lastUsed = 0;
     };
 

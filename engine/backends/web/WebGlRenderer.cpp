@@ -374,19 +374,11 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
-    // rendered at the output's resolution so that stretched canvases keep sharp text
-    const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(label.getFontSize() * std::max(m_scaleX, m_scaleY))));
+    const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
     LabelEntry& entry = m_labels[&label];
-    if (!entry.built || entry.revision != label.getRevision() || entry.pixelSize != pixelSize ||
-        entry.text != label.getString() || entry.font != label.getFontFile()) {
+    if (entry.refresh(label, pixelSize)) {
         dropTexture(entry.texture.id, entry.texture.width, entry.texture.height);
         entry.texture = Texture{};
-        entry.built = true;
-        entry.revision = label.getRevision();
-        entry.text = label.getString();
-        entry.font = label.getFontFile();
-        entry.pixelSize = pixelSize;
         if (const StbFont* font = m_assets.font(entry.font)) {
             std::vector<std::uint8_t> coverage;
             int w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/LabelRaster.hpp"
 #include "engine/runtime/Renderer.hpp"
 
 namespace engine {
@@ -79,13 +80,8 @@ private:
         int height = 0;
         unsigned long long lastUsed = 0;
     };
-    struct LabelEntry {
+    struct LabelEntry : LabelRaster {
         Texture texture;
-        bool built = false;
-        unsigned revision = 0;
-        std::string text;
-        std::string font;
-        int pixelSize = 0;
     };
     struct Clip {
         int x, y, w, h;  // buffer pixels, origin bottom-left (GL's scissor)
