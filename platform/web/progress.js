@@ -23,6 +23,8 @@
         { key: "globleFlgBomb", type: "bool" },
         { key: "globleFlgBomb_%d", first: 0, last: 49, type: "bool" },
         { key: "globleFlgLock_%d", first: 0, last: 3, type: "bool" },
+        { key: "globleFlgCastHint", type: "bool" },
+        { key: "globleFlgMode_%d", first: 0, last: 2, type: "bool" },
         { key: "globleStar_%d", first: 0, last: 49, type: "int", min: 0, max: 3 },
         { key: "globleScore", type: "int", min: INT_MIN, max: INT_MAX },
     ];
