@@ -238,13 +238,16 @@ void PlayArea::modeCardPopup(int mode) {
     const Vec2 pictureAt{size.width / 2.f - 120.f, 95.f};
     if (mode == 0) {
         auto hook = Sprite::create("rod_2_huk.png");
-        hook->setPosition(pictureAt + Vec2{0.f, 20.f});
+        hook->setPosition(pictureAt + Vec2{0.f, 30.f});
+        hook->setScale(2.f);
         hook->setName("modeCardPicture");
         Node* h = panel->addChild(std::move(hook));
+        // one small fish on each of the hook's two points
         for (int i = 0; i < 2; ++i) {
             auto fish = Sprite::create(fmt("fish_%d_ani_1.png", i * 3));
-            fish->setPosition(h->getContentSize().width / 2.f + (i == 0 ? -40.f : 40.f), -10.f);
-            fish->setScale(0.6f);
+            fish->setPosition(h->getContentSize().width / 2.f + (i == 0 ? -14.f : 14.f), -6.f);
+            fish->setScale(0.42f);
+            fish->setRotation(i == 0 ? -70.f : 70.f);
             fish->setName(fmt("modeCardFish.%d", i));
             h->addChild(std::move(fish));
         }
