@@ -207,7 +207,7 @@ void PlayArea::explainNewMode() {
     if (storedBool(shown)) return;
     storeBool(shown, true);
     // after the power-up popup this level may open with: never two popups at a time
-    if (Director::getInstance()->isPaused()) {
+    if (popupMenu) {
         pendingModeCard = viewType;
     } else {
         modeCardPopup(viewType);
