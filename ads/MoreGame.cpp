@@ -81,7 +81,7 @@ bool MoreGame::init() {
 }
 
 void MoreGame::onKeyReleased(int keyCode) {
-    if (keyCode != kBackKey) return;
+    if (!isBackKey(keyCode)) return;
     setKeyboardEnabled(false);
 }
 

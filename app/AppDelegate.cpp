@@ -43,6 +43,9 @@ void writeFirstLaunchDefaults() {
         defaults.setInt(fmt("globleStar_%d", i), 0);
         defaults.setBool(fmt("globleFlgBomb_%d", i), false);
     }
+    // the teaching hints shown once: level 1's cast pointer, each later mode's card
+    defaults.setBool("globleFlgCastHint", false);
+    for (int i = 0; i <= 2; ++i) defaults.setBool(fmt("globleFlgMode_%d", i), false);
     // A launched store that lacks some defaults (left by an older build killed between the
     // writes of its first launch) gets only the missing ones: a value that is there is progress.
     SettingsBatch missing;

@@ -103,3 +103,18 @@ std::string fmt(const char* pattern, int a, int b) {
     std::snprintf(buf, sizeof buf, pattern, a, b);
     return buf;
 }
+
+void squeezeLayer(Node* layer, Node* background, bool across) {
+    // 113 is (1 − 0.78) · 1024 / 2: the move that centres a layer narrowed about its corner.
+    // About its middle (the layer's own pivot) the same move would push it off to one side.
+    layer->setAnchorPoint(Vec2{0.f, 0.f});
+    if (across) {
+        layer->setPositionX(layer->getPositionX() + 113.f * unitX());
+        layer->setScaleX(layer->getScaleX() * 0.78f);
+        background->setScaleX(background->getScaleX() * 1.285f);
+    } else {
+        layer->setPositionY(layer->getPositionY() + 113.f * unitY());
+        layer->setScaleY(layer->getScaleY() * 0.78f);
+        background->setScaleY(background->getScaleY() * 1.285f);
+    }
+}

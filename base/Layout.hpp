@@ -45,8 +45,19 @@ void playEffectOnce(const std::string& file);
 /// "Button Tap.wav": the click of the play area, main screen, level selection and level complete.
 void playButtonTap();
 
-/// The key code of the back key (Escape, Android back).
-constexpr int kBackKey = 6;
+/// The key code of the back key (Backspace, Android back).
+constexpr int kBackKey = engine::kKeyBack;
+/// The key code of Escape on a keyboard: the pause key in a level, the back key elsewhere.
+constexpr int kEscapeKey = engine::kKeyEscape;
+/// Whether a screen takes `keyCode` as its back key: the back key itself, or Escape.
+inline bool isBackKey(int keyCode) {
+    return keyCode == kBackKey || keyCode == kEscapeKey;
+}
+
+/// The squeezed variant of a screen: `layer` narrowed to 0.78 along one axis and moved 113
+/// units along it, `background` widened 1.285 times there so that it still covers the window.
+/// The layer is squeezed about its bottom-left corner, so the move centres it.
+void squeezeLayer(engine::Node* layer, engine::Node* background, bool across);
 
 /// Converts a touch to the node space of `layer` (view → GL → node).
 engine::Vec2 touchInLayer(const engine::Touch& touch, const engine::Node* layer);

@@ -154,6 +154,8 @@ bool PlayArea::init() {
     buildHookCargoAndLocks();
     layOutPowerUpBar();
     explainFirstPowerUp(rule);
+    buildTeaching(rule);
+    explainNewMode();
     startInput();
     return true;
 }

@@ -2,6 +2,8 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/Engine.hpp"
 
@@ -197,6 +199,41 @@ public:
     float aimDeltaY = 0.f;
     // the hint by the bomb button when the stock is empty; parked and hidden when not shown
     engine::Sprite* noBombHint = nullptr;
+
+    // What teaches a new player; none of it changes a rule, a number or the clock. The first
+    // cast's pointer and its words (level 1 until the first cast ever), the goal said for about
+    // two seconds at the start with pointers at the counters it names, the cast zone's outline
+    // shown a moment after a tap outside it (levels 1 to 3), and Escape's own key layer.
+    engine::Sprite* castHint = nullptr;
+    engine::Sprite* castHintPanel = nullptr;
+    engine::Label* castHintLabel = nullptr;
+    engine::Sprite* goalPanel = nullptr;
+    engine::Label* goalLabel = nullptr;
+    engine::Label* goalRuleLabel = nullptr;
+    std::array<engine::Sprite*, 2> goalPointers{};
+    engine::Sprite* zoneOutline = nullptr;
+    engine::Layer* pauseKeys = nullptr;
+    // the new mode's card, waiting for the power-up popup it follows (-1: none)
+    int pendingModeCard = -1;
+    bool pauseMenuOpen = false;
+
+    /// Builds the teaching nodes: the cast hint, the goal, the zone outline, Escape's layer.
+    void buildTeaching(const LevelRule& rule);
+    /// The goal of the level in words and numbers, shaped by its mode: two lines.
+    static std::pair<std::string, std::string> goalWords(int levelIndex);
+    /// The first cast of all: the cast hint goes, for good.
+    void firstCastMade();
+    /// A tap outside the cast zone of levels 1 to 3: its outline shows for a moment.
+    void showCastZone();
+    /// The first level of a mode after the first explains the mode once, on a card that holds
+    /// the clock as every popup does.
+    void explainNewMode();
+    /// Opens the card of mode `mode` (viewType 0, 1 or 2).
+    void modeCardPopup(int mode);
+    /// Closes the mode's card.
+    void closeModeCard();
+    /// Escape in a level: the pause menu opens, or closes when it is open.
+    void escapePressed();
 
     engine::Sprite* bombButton() const { return hudButtons[4]; }
     /// Whether `object`'s catch rectangle (its picture's own size around its position, not the

@@ -46,6 +46,7 @@ bool PlayArea::onTouchBegan(Touch& touch) {
     bool edgeTap = false;
     if (!bombArmed && rodsIdle && (contains(edgeMarks[0], location) || contains(edgeMarks[1], location))) {
         wrongTapFeedback();
+        showCastZone();
         edgeTap = true;
     }
     if (!edgeTap) {
@@ -95,8 +96,12 @@ void PlayArea::cast() {
     castCatches = 0;
     if (viewType == 1) castTarget = targetCursor;
     // the first levels only cast inside the tutorial zone
-    if (whichLevel <= 2 && !contains(tapZone, location)) return;
+    if (whichLevel <= 2 && !contains(tapZone, location)) {
+        showCastZone();
+        return;
+    }
     if (!rope || !flyingHook || !rodHook) return;
+    firstCastMade();
     rodHook->runAction(Sequence::make(Hide::create(), DelayTime::create(2.f), Show::create()));
     rotateNodeToPoint(rope, location);
     rotateNodeToPoint1(flyingHook, location);

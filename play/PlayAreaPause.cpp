@@ -42,6 +42,7 @@ void PlayArea::closePopup(std::initializer_list<Node*> nodes) {
 
 void PlayArea::PausePopup() {
     clickedSound();
+    pauseMenuOpen = true;
     addPopupShade();
 
     pausePanel = addChild(
@@ -67,6 +68,7 @@ void PlayArea::PausePopup() {
 }
 
 void PlayArea::ResumeBtnClicked() {
+    pauseMenuOpen = false;
     closePopup({popupShadeMenu, pausePanel, popupMenu});
 }
 
@@ -88,6 +90,7 @@ void PlayArea::goHome() {
 }
 
 void PlayArea::onKeyReleased(int keyCode) {
+    // Escape is the pause key here (pauseKeys takes it), not the back key
     if (keyCode != kBackKey) return;
     follow(Exit::PlayBackKey);
 }

@@ -158,4 +158,10 @@ void PlayArea::ResumeBtnClicked2() {
     for (Sprite* lock : lockButtons) {
         if (lock) lock->setOpacity(255);
     }
+    // a level that brings a power-up and a new mode explains the mode next
+    if (pendingModeCard >= 0) {
+        const int mode = pendingModeCard;
+        pendingModeCard = -1;
+        modeCardPopup(mode);
+    }
 }

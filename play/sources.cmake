@@ -3,3 +3,4 @@ list(APPEND BW_GAME_SOURCES play/PlayAreaBombs.cpp play/PlayAreaCatchCount.cpp p
 list(APPEND BW_GAME_SOURCES play/PlayAreaPause.cpp play/PlayAreaPopups.cpp)
 list(APPEND BW_GAME_SOURCES play/PlayArea.cpp play/LevelRules.cpp play/PlayAreaCasting.cpp)
 list(APPEND BW_GAME_SOURCES play/PlayAreaCatches.cpp play/PlayAreaTimer.cpp)
+list(APPEND BW_GAME_SOURCES play/PlayAreaTeaching.cpp)

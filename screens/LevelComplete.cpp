@@ -45,6 +45,30 @@ int LevelComplete::rating(int level, int mode, int score) {
     return 0;
 }
 
+std::pair<std::string, std::string> LevelComplete::resultWords(int level, int mode, int score) {
+    const int stars = rating(level, mode, score);
+    // the lowest result of each rating: one above the thresholds of rating()
+    const int oneStar = (mode == 1 ? level / 2 + 2 : 20 * level + 29) + 1;
+    const int step = mode == 1 ? 1 : 10;
+    const int next = oneStar + stars * step;
+    std::string result;
+    std::string unit;
+    int needed = next;
+    if (mode == 1) {
+        // the result of a catch-count level is the fish landed plus three
+        result = fmt("Caught %d of %d", score - 3, level / 2 + 5);
+        needed = next - 3;
+        unit = " fish";
+    } else {
+        result = fmt("Score %d of %d", score, 20 * level + 50);
+        unit = needed == 1 ? " point" : " points";
+    }
+    if (stars == 3) return {result, ""};
+    const int more = next - score;
+    if (stars == 0) return {result, fmt("Failed by %d: one star needs %d", more, needed) + unit};
+    return {result, fmt("The next star needed %d", needed) + unit + fmt(": %d more", more)};
+}
+
 bool LevelComplete::init() {
     const Size win = Director::getInstance()->getWinSize();
     const float m = uniformScale();
@@ -74,6 +98,17 @@ bool LevelComplete::init() {
     label->setColor(Color3{0, 102, 204});
     label->setName("levelLabel");
     levelLabel = addChild(std::move(label), 0);
+
+    const auto [result, nextStar] = resultWords(whichLevel, viewType, SCORE);
+    for (Label** line : {&resultLabel, &nextStarLabel}) {
+        const bool first = line == &resultLabel;
+        auto words = Label::createWithTTF(first ? result : nextStar, "arial.ttf", first ? 34 : 24);
+        words->setPosition(designPos(512, first ? 592 : 558));
+        words->setScale(m);
+        words->setColor(first ? Color3{0, 102, 204} : Color3{94, 35, 35});
+        words->setName(first ? "resultLabel" : "nextStarLabel");
+        *line = addChild(std::move(words), 0);
+    }
 
     for (loopCounter = 0; loopCounter < 3; ++loopCounter) {
         const int k = loopCounter;
@@ -142,11 +177,7 @@ bool LevelComplete::init() {
         [this](Touch& t) { onTouchEnded(t); });
     Director::getInstance()->getEventDispatcher().setEnabled(true);
 
-    if (isIphone) {
-        setPositionX(getPositionX() + 113.f * unitX());
-        setScaleX(getScaleX() * 0.78f);
-        background->setScaleX(background->getScaleX() * 1.285f);
-    }
+    if (isIphone) squeezeLayer(this, background, true);
     return true;
 }
 
@@ -226,7 +257,7 @@ void LevelComplete::press(int k) {
 }
 
 void LevelComplete::onKeyReleased(int keyCode) {
-    if (keyCode != kBackKey) return;
+    if (!isBackKey(keyCode)) return;
     unscheduleAllCallbacks();
     Director::getInstance()->audio().stopAllEffects();
     follow(Exit::CompleteBackKey);

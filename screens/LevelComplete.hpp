@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/Engine.hpp"
 
@@ -24,6 +26,10 @@ public:
     /// Stars (0 to 3) for result `score` on level index `level` in play mode `mode`; a result
     /// equal to a threshold earns the lower rating.
     static int rating(int level, int mode, int score);
+    /// What the result screen says under the level's number: the result against the goal,
+    /// then (below three stars) what the next star needed, or by how much a failed level
+    /// missed its first star; the second line is empty at three stars.
+    static std::pair<std::string, std::string> resultWords(int level, int mode, int score);
 
     /// Asks the house-ad overlay for the next ad of its rotation.
     void FullAdd_Show();
@@ -47,6 +53,8 @@ public:
     std::array<engine::Sprite*, 3> buttons{};  // home, replay, next
     engine::Sprite* verdict = nullptr;
     engine::Label* levelLabel = nullptr;
+    engine::Label* resultLabel = nullptr;
+    engine::Label* nextStarLabel = nullptr;
     std::array<engine::ParticleSystem*, 3> starBursts{};
     engine::ParticleSystem* fullScreenBurst = nullptr;
     int loopCounter = 0;

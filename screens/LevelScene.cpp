@@ -235,6 +235,6 @@ void LevelScene::clickedSound() {
 }
 
 void LevelScene::onKeyReleased(int keyCode) {
-    if (keyCode != kBackKey) return;
+    if (!isBackKey(keyCode)) return;
     follow(Exit::LevelsBackKey);
 }

@@ -86,11 +86,7 @@ bool MainScreen::init() {
     Call_Notification();
     ObjClass::ShowBannerAds();
 
-    if (isIphone) {
-        setPositionX(getPositionX() + 113.f * unitX());
-        setScaleX(getScaleX() * 0.78f);
-        background->setScaleX(background->getScaleX() * 1.285f);
-    }
+    if (isIphone) squeezeLayer(this, background, true);
     return true;
 }
 
@@ -155,7 +151,7 @@ void MainScreen::onTouchEnded(Touch& touch) {
 }
 
 void MainScreen::onKeyReleased(int keyCode) {
-    if (keyCode != kBackKey) return;
+    if (!isBackKey(keyCode)) return;
     // the exit decision belongs to the host activity
     ObjClass::exitGame();
 }

@@ -25,16 +25,8 @@ bool SplaceScreen::init() {
     scheduleOnce(
         "newGame", [this](float dt) { newGame(dt); }, 2.f);
 
-    // the layer pivots about its middle; the fill picture keeps the squeezed axis covered
-    if (landscape) {
-        setPositionX(getPositionX() + 113.f * unitX());
-        setScaleX(getScaleX() * 0.78f);
-        fillPicture->setScaleX(fillPicture->getScaleX() * 1.285f);
-    } else {
-        setPositionY(getPositionY() + 113.f * unitY());
-        setScaleY(getScaleY() * 0.78f);
-        fillPicture->setScaleY(fillPicture->getScaleY() * 1.285f);
-    }
+    // the fill picture keeps the squeezed axis covered
+    squeezeLayer(this, fillPicture, landscape);
     return true;
 }
 

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+/// Key codes a host hands in: the back key (Backspace, Android back) and Escape.
+constexpr int kKeyBack = 6;
+constexpr int kKeyEscape = 7;
+
 /// A full-window container. Its content size is the window size, its anchor the middle (the
 /// pivot of scale and rotation only): its bottom-left corner sits at its position.
 /// Key handling is per layer: while enabled, onKeyReleased gets every released key.
@@ -20,7 +24,7 @@ public:
 
     void setKeyboardEnabled(bool enabled);
     bool isKeyboardEnabled() const { return m_keyboard; }
-    /// Key code 6 is the back key (Escape, Android back).
+    /// Key code 6 is the back key (Backspace, Android back); 7 is Escape on a keyboard.
     virtual void onKeyReleased(int keyCode);
 
 private:

@@ -221,13 +221,15 @@ const Row kCommands[] = {
     {{"down", "X Y", "down X Y"}, 2, 2, touchAt<&GameHost::down>},
     {{"move", "X Y", "move X Y"}, 2, 2, touchAt<&GameHost::move>},
     {{"up", "X Y", "up X Y"}, 2, 2, touchAt<&GameHost::up>},
-    {{"key", "back|N", "key back | key N"},
+    {{"key", "back|escape|N", "key back | key escape | key N"},
      1,
      1,
      [](Call& c) {
          long long code = 0;
          if (c.words[1] == "back") {
              code = 6;
+         } else if (c.words[1] == "escape") {
+             code = 7;
          } else if (!parseInt(c.words[1], code) || code < 0 || code > 100000) {
              return c.usage();
          }

@@ -234,7 +234,7 @@ EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
     }
 }
 
-/// A key released (6 is the back key).
+/// A key released (6 is the back key, 7 Escape).
 EMSCRIPTEN_KEEPALIVE void bw_key(int code) {
     if (game && game->host && !game->hidden) engine::Director::getInstance()->queueKeyReleased(code);
 }

@@ -122,7 +122,8 @@
   canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
   document.addEventListener("pointerdown", unlockAudio, {capture: true});
 
-  // Escape and Backspace are the back key; F11 is the screen's business, not the game's.
+  // Backspace is the back key and Escape pauses a level (elsewhere it is the back key too);
+  // F11 is the screen's business, not the game's.
   window.addEventListener("keydown", function (event) {
     if (event.key === "F11") {
       event.preventDefault();
@@ -138,7 +139,8 @@
     if (adScreenShown) {
       closeAd();
     } else {
-      Module._bw_key(6);
+      // the engine's key codes: 6 the back key, 7 Escape (a level's pause key)
+      Module._bw_key(event.key === "Escape" ? 7 : 6);
     }
   });
 

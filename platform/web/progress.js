@@ -23,6 +23,8 @@
         { key: "globleFlgBomb", type: "bool" },
         { key: "globleFlgBomb_%d", first: 0, last: 49, type: "bool" },
         { key: "globleFlgLock_%d", first: 0, last: 3, type: "bool" },
+        { key: "globleFlgCastHint", type: "bool" },
+        { key: "globleFlgMode_%d", first: 0, last: 2, type: "bool" },
         { key: "globleStar_%d", first: 0, last: 49, type: "int", min: 0, max: 3 },
         { key: "globleScore", type: "int", min: INT_MIN, max: INT_MAX },
     ];
@@ -50,7 +52,7 @@
         return text === undefined ? String(value) : text.length > 40 ? text.slice(0, 40) + "..." : text;
     }
 
-    /// Why a value does not fit its key's rule, or "" when it does.
+    /// Why a value does not fit its key's rule, or "" when it does: the key's own words, for the console.
     function valueProblem(key, rule, value) {
         if (rule.type === "bool") return typeof value === "boolean" ? "" : key + " is " + describe(value) + ", not true or false";
         if (typeof value !== "number" || !Number.isInteger(value) || value < rule.min || value > rule.max) {
@@ -59,31 +61,68 @@
         return "";
     }
 
-    /// Checks a progress file's text. Returns {settings} or {error}.
+    /// The same refusal in a player's words.
+    function playerProblem(key, rule, value) {
+        const level = rule.key.includes("%d") ? Number(key.slice(rule.key.indexOf("%d"))) + 1 : 0;
+        const shown = describe(value);
+        const whole = typeof value === "number" && Number.isInteger(value);
+        switch (rule.key) {
+            case "globleStar_%d":
+                if (whole && value > rule.max) return "level " + level + " has " + shown + " stars; at most 3";
+                if (whole && value < rule.min) return "level " + level + " has " + shown + " stars; at least 0";
+                return "level " + level + "'s stars are " + shown + ", not a number from 0 to 3";
+            case "globleBomb":
+                if (whole && value < 0) return "the bomb stock is " + shown + "; it cannot be below 0";
+                return "the bomb stock is " + shown + ", not a whole number of bombs";
+            case "globleScore":
+                return "the total score is " + shown + ", not a whole number the game can keep";
+            case "globleFlgBomb_%d":
+                return "level " + level + " is marked as played with " + shown + ", not yes or no";
+            case "globleFlgLock_%d":
+                return "a power-up's explanation is marked as seen with " + shown + ", not yes or no";
+            case "globleFlgMode_%d":
+                return "a new mode's card is marked as seen with " + shown + ", not yes or no";
+            case "globleFlgCastHint":
+                return "the first cast is marked with " + shown + ", not yes or no";
+            default:
+                return "a yes-or-no mark of the game holds " + shown;
+        }
+    }
+
+    /// Checks a progress file's text. Returns {settings}, or {error} in a player's words with
+    /// the {detail} a developer needs.
     function parseProgress(text) {
-        if (text.length > MAX_BYTES) return { error: "this file is too large to be Brackenwade progress" };
+        if (text.length > MAX_BYTES) return { error: "this file is too large to be Brackenwade progress", detail: text.length + " characters" };
         let file;
         try {
             file = JSON.parse(text);
         } catch (e) {
-            return { error: "this file is damaged: it is not JSON (" + e.message + ")" };
+            return { error: "this file is damaged: it is not a progress file's text", detail: "not JSON: " + e.message };
         }
         if (file === null || typeof file !== "object" || Array.isArray(file) || file.format !== FORMAT) {
-            return { error: "this file is not Brackenwade progress" };
+            return { error: "this file is not Brackenwade progress", detail: "format " + describe(file && file.format) };
         }
-        if (file.version !== VERSION) return { error: "this progress file is of another version (" + describe(file.version) + ")" };
+        if (file.version !== VERSION) {
+            return { error: "this progress file comes from another version of the game", detail: "version " + describe(file.version) };
+        }
         const settings = file.values;
         if (settings === null || typeof settings !== "object" || Array.isArray(settings)) {
-            return { error: "this progress file is damaged: it holds no stored keys" };
+            return { error: "this progress file is damaged: it holds no progress", detail: "values " + describe(settings) };
         }
         for (const key of Object.keys(settings)) {
             const rule = ruleOf(key);
-            if (!rule) return { error: "this progress file is damaged: the game stores no key " + describe(key) };
+            if (!rule) {
+                return { error: "this progress file is damaged: it holds something the game does not keep",
+                         detail: "the game stores no key " + describe(key) };
+            }
             const problem = valueProblem(key, rule, settings[key]);
-            if (problem) return { error: "this progress file is damaged: " + problem };
+            if (problem) return { error: "this progress file is damaged: " + playerProblem(key, rule, settings[key]), detail: problem };
         }
         // without it the game would start as on a first launch and write its defaults over the file
-        if (settings.FirstTimeLaunch !== true) return { error: "this progress file is damaged: FirstTimeLaunch is not true" };
+        if (settings.FirstTimeLaunch !== true) {
+            return { error: "this progress file is damaged: it does not say the game was ever started",
+                     detail: "FirstTimeLaunch is " + describe(settings.FirstTimeLaunch) + ", not true" };
+        }
         return { settings: settings };
     }
 
@@ -151,7 +190,10 @@
         if (!game()) return say("the game has not started yet; nothing was changed", true);
         file.text().then(function (text) {
             const checked = parseProgress(text);
-            if (checked.error) return say(checked.error + "; nothing was changed", true);
+            if (checked.error) {
+                console.info("progress file refused: " + checked.detail);
+                return say(checked.error + "; nothing was changed", true);
+            }
             const problem = apply(checked.settings);
             say(problem ? problem + "; nothing was changed" : "loading progress...", !!problem);
         }, function () {

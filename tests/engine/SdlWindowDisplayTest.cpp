@@ -139,6 +139,35 @@ TEST_F(SdlWindowDisplayTest, StoppedGameStaysOnScreenAsItStands) {
     d->startAnimation();
 }
 
+// A layer that notes every key code it is handed.
+class KeyLog : public Layer {
+public:
+    explicit KeyLog(std::vector<int>& codes) : m_codes(codes) {}
+    void onKeyReleased(int keyCode) override { m_codes.push_back(keyCode); }
+
+private:
+    std::vector<int>& m_codes;
+};
+
+TEST_F(SdlWindowDisplayTest, KeysReachTheGameAsTheBackKeyOrEscape) {
+    std::vector<int> codes;
+    auto log = std::make_unique<KeyLog>(codes);
+    log->setKeyboardEnabled(true);
+    Director::getInstance()->getRunningScene()->addChild(std::move(log));
+    // released keys only: Backspace and the AC back key are the back key, Escape is its own
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a, SDLK_RETURN}) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = key;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
+    }
+    runFrames(3, [] {});
+    EXPECT_EQ(codes, (std::vector<int>{kKeyEscape, kKeyBack, kKeyBack}));
+}
+
 TEST_F(SdlWindowDisplayTest, F11SwitchesToTheWholeScreenAndBack) {
     SDL_DisplayMode mode{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0) << SDL_GetError();

@@ -91,7 +91,7 @@ const Moves kMoves[] = {
     {"BackKeyAndPauseTouchInOneFrame",
      [](GameHost& h) {
          h.wait(2.5);
-         h.tap(625, 270);
+         h.tap(512, 270);  // the play button
          h.wait(2);
          h.tap(60, 253);
          h.wait(3.5);

@@ -26,9 +26,11 @@ protected:
         return *m_host;
     }
 
-    /// Opens level `level` with every first-time popup already seen (so nothing freezes it).
+    /// Opens level `level` with every first-time popup and mode card already seen (so nothing
+    /// freezes it).
     PlayArea* open(int level) {
         for (int i = 0; i < 4; ++i) host().settings().setBool(fmt("globleFlgLock_%d", i), true);
+        for (int i = 0; i < 3; ++i) host().settings().setBool(fmt("globleFlgMode_%d", i), true);
         EXPECT_TRUE(host().gotoScreen("play", level));
         area = host().screenAs<PlayArea>();
         EXPECT_NE(area, nullptr);

@@ -254,6 +254,8 @@ class FirstTimePopup : public PopupsFixture, public ::testing::WithParamInterfac
 
 TEST_P(FirstTimePopup, OpensOnTheFirstPlayOnlyAndHoldsTheCountdown) {
     const FirstTime& row = GetParam();
+    // the card of a new mode that follows this popup on levels 8 and 16 has its own test
+    for (int i = 0; i < 3; ++i) host().settings().setBool("globleFlgMode_" + std::to_string(i), true);
     PlayArea* area = play(row.level);
     ASSERT_EQ(childrenNamed(area, "popupMenu"), 1);
     EXPECT_EQ(area->popupItem1->getNormalPicture(), row.picture);

@@ -31,6 +31,8 @@ class PlayModes : public ::testing::Test {
 protected:
     void open(int level, int bombs = 3) {
         host.settings().setInt("globleBomb", bombs);
+        // each mode's card has been seen: nothing holds the level's clock
+        for (int i = 0; i < 3; ++i) host.settings().setBool(fmt("globleFlgMode_%d", i), true);
         ASSERT_TRUE(host.gotoScreen("play", level));
         area = host.screenAs<PlayArea>();
         ASSERT_NE(area, nullptr);

@@ -284,8 +284,9 @@ TEST_P(SceneFlowBackKey, BackKeyActsAtOnceWithoutTransition) {
         finishTransition();
     }
     ASSERT_EQ(screen(), row.on);
-    // every other key is ignored
-    for (int code : {0, 5, 7, 27, 66}) {
+    // every other key is ignored (7, Escape, is the back key of these screens but the play
+    // area's pause key: its own test)
+    for (int code : {0, 5, 8, 27, 66}) {
         host().keyReleased(code);
         host().frames(1);
         EXPECT_EQ(screen(), row.on) << "key " << code;

@@ -28,6 +28,9 @@ std::map<std::string, std::string> firstLaunchDefaults() {
     std::map<std::string, std::string> expected = {
         {"FirstTimeLaunch", "true"}, {"ANDROID", "true"}, {"globleBomb", "3"}, {"globleFlgBomb", "false"}};
     for (int i = 0; i < 4; ++i) expected["globleFlgLock_" + std::to_string(i)] = "false";
+    // the teaching hints shown once
+    expected["globleFlgCastHint"] = "false";
+    for (int i = 0; i < 3; ++i) expected["globleFlgMode_" + std::to_string(i)] = "false";
     for (int i = 0; i < 50; ++i) {
         expected["globleStar_" + std::to_string(i)] = "0";
         expected["globleFlgBomb_" + std::to_string(i)] = "false";

@@ -91,8 +91,8 @@ const std::vector<AssetRow>& assetTable() {
     // Sizes are pixels. Each picture is drawn for how it shows on a 5:3 screen (kUnit, kFull,
     // kSqueezed, kSqueezedBg; Canvas.hpp), so that what is round is round there. Round buttons
     // are as wide as tall on screen. The backgrounds of the squeezed screens are 1280 wide:
-    // moved right by 113 and shown 0.78 × 1.285 wide, a 1024-wide picture would leave the left
-    // edge bare. The fish and junk keep the sizes the catch rules were balanced on.
+    // shown 0.78 × 1.285 wide in the centred squeezed layer, they cover the window with room
+    // to spare on both sides. The fish and junk keep the sizes the catch rules were balanced on.
     static const std::vector<AssetRow> table = {
         // play area: sceneries, water, creatures
         picture("bg_%d.png", 1, 5, 1024, 768, pictureBackground, kFull),
@@ -145,6 +145,12 @@ const std::vector<AssetRow>& assetTable() {
         one("zali_catch_fish.png", 7, 340, 230, picturePowerUp, kUnit),
         one("bomb_pop.png", 0, 260, 96, pictureBombHint, kUnit),
         one("bomb_none_pop.png", 1, 340, 96, pictureBombHint, kUnit),
+        // teaching: the first cast's pointer, the goal's bar, a new mode's card, the cast zone
+        // (the tutorial zone's box: bg_1.png at 0.8 × 0.45 of full scale)
+        one("hint_pointer.png", 0, 72, 100, pictureHintPointer, kUnit),
+        one("hint_bar.png", 0, 700, 150, pictureHintBar, kUnit),
+        one("hint_card.png", 0, 640, 420, pictureHintCard, kUnit),
+        one("hint_zone.png", 0, 819, 346, pictureHintZone, kFull),
         // level selection
         picture("level_bg_%d.png", 1, 5, 1024, 768, pictureLevelMap, kFull),
         one("level_button.png", 0, 90, 90, pictureLevelButton, kUnit),

@@ -493,6 +493,54 @@ void pictureBombHint(Canvas& c, int blank) {
     textLines(cr, "Tap the water\nto throw!", 26 + (w - 32) / 2, h / 2 - 2, plainText(24, hex(0x7f1d1d)));
 }
 
+void pictureHintPointer(Canvas& c, int) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    // a fat arrow whose tip, the picture's bottom middle, touches what it shows
+    const double shaft = w * 0.22, head = w / 2 - 4;
+    polygonPath(cr, {{w / 2 - shaft, 4},
+                     {w / 2 + shaft, 4},
+                     {w / 2 + shaft, h * 0.5},
+                     {w / 2 + head, h * 0.5},
+                     {w / 2, h - 4},
+                     {w / 2 - head, h * 0.5},
+                     {w / 2 - shaft, h * 0.5}});
+    flatGradient(cr, hex(0xfff36b), hex(0xff9800), 4, h - 4, 5, hex(0x8a4b00));
+}
+
+void pictureHintBar(Canvas& c, int) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    // blank: the game writes on it
+    shadow(cr, w / 2, h / 2 + 4, w * 0.5, h * 0.5, 0.3);
+    roundRectPath(cr, 6, 6, w - 12, h - 14, 26);
+    fillOutline(cr, hex(0xfff6e0, 0.96), 5, hex(0x2a9d8f));
+}
+
+void pictureHintCard(Canvas& c, int) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    // blank: a ribbon for the title along the top, the body for the rule and its picture
+    shadow(cr, w / 2, h / 2 + 6, w * 0.52, h * 0.52, 0.3);
+    roundRectPath(cr, 8, 8, w - 16, h - 18, 30);
+    fillOutline(cr, hex(0xfff6e0), 6, hex(0x2a9d8f));
+    roundRectPath(cr, 26, 20, w - 52, 70, 22);
+    flatGradient(cr, hex(0x48c9b0), hex(0x2a9d8f), 20, 90, 3, hex(0x1d6f65));
+}
+
+void pictureHintZone(Canvas& c, int) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    // the outline of where a cast counts: a light wash inside a dashed white edge
+    roundRectPath(cr, 6, 6, w - 12, h - 12, 28);
+    fillPath(cr, hex(0xffffff, 0.14));
+    roundRectPath(cr, 6, 6, w - 12, h - 12, 28);
+    const double dash[2] = {26, 14};
+    cairo_set_dash(cr, dash, 2, 0);
+    strokePath(cr, hex(0xffffff, 0.95), 7);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void pictureStar(Canvas& c, int lit) {
     const double side = std::min(c.width(), c.height());
     const double r = side / 2.0 - std::max(2.0, side * 0.05);
@@ -557,7 +605,7 @@ void pictureGameIcon(Canvas& c, int game) {
 void pictureFullAd(Canvas& c, int) {
     cairo_t* cr = c.cr();
     const double h = c.height();
-    // the squeezed level-complete layer shows this picture's pixel columns 16 to 1038 and its
+    // the squeezed level-complete layer shows this picture's pixel columns 129 to 1151 and its
     // download button below the middle: the content is centred over the button (the
     // picture's middle) and keeps to that window
     const double cx = c.fromPixels(640);

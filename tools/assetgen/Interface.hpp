@@ -34,6 +34,10 @@ void picturePowerUpPanel(Canvas& c, int);
 void picturePowerUp(Canvas& c, int index);
 void pictureVerdict(Canvas& c, int index);  // 0 congratulation, 1 good try, 2 failed
 void pictureBombHint(Canvas& c, int);
+void pictureHintPointer(Canvas& c, int);
+void pictureHintBar(Canvas& c, int);
+void pictureHintCard(Canvas& c, int);
+void pictureHintZone(Canvas& c, int);
 void pictureStar(Canvas& c, int lit);
 void pictureMoreGames(Canvas& c, int);
 void pictureGameIcon(Canvas& c, int game);

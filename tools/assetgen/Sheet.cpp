@@ -126,9 +126,9 @@ public:
     void squeeze() {
         cairo_t* cr = m_canvas.cr();
         cairo_save(cr);
-        cairo_translate(cr, 113 + 512, 384);
+        // narrowed about the left edge and moved 113 along: centred
+        cairo_translate(cr, 113, 0);
         cairo_scale(cr, 0.78, 1);
-        cairo_translate(cr, -512, -384);
     }
     bool save(const std::string& path) { return m_canvas.savePng(path); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/nodes/Layer.hpp"
 #include "engine/runtime/Director.hpp"
 
 namespace engine {
@@ -13,10 +14,8 @@ namespace {
 
 // the frame loop catches up at most this many steps at once, then lets the clock go
 constexpr int kMaxCatchUpSteps = 4;
-constexpr int kBackKey = 6;
-
 bool isBackKey(SDL_Keycode key) {
-    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+    return key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
 }  // namespace
@@ -228,7 +227,8 @@ void SdlWindow::handle(const SDL_Event& event, const Hooks& hooks) {
             }
             break;
         case SDL_KEYUP:
-            if (isBackKey(event.key.keysym.sym)) director->queueKeyReleased(kBackKey);
+            if (isBackKey(event.key.keysym.sym)) director->queueKeyReleased(kKeyBack);
+            if (event.key.keysym.sym == SDLK_ESCAPE) director->queueKeyReleased(kKeyEscape);
             break;
         case SDL_KEYDOWN:
             // the screen is the window's business, not the game's: F11 never reaches it

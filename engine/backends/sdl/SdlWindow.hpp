@@ -16,8 +16,8 @@ namespace engine {
 /// from the real drawable after every change of the window (resize, whole screen on or off,
 /// another display, a size the system did not grant) and before every drawn frame. Feeds the
 /// director: the left mouse button as the single touch (view pixels of the picture; a press on
-/// a bar lands outside it), Escape, Backspace and the AC back key as the back key (code 6) on
-/// release; F11 switches between the window and the whole screen. Runs the director at its
+/// a bar lands outside it), Backspace and the AC back key as the back key (code 6) and Escape
+/// as code 7, on release; F11 switches between the window and the whole screen. Runs the director at its
 /// animation interval with fixed steps, vsync where available and sleeping otherwise; the first
 /// frame is drawn at once. While the director's frame loop is stopped but the window is shown
 /// (the program has put the game in the background, say under a full-screen ad), the window

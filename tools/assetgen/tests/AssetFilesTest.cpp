@@ -213,16 +213,17 @@ TEST_P(PictureSize, MatchesTheLayout) {
 INSTANTIATE_TEST_SUITE_P(Layout, PictureSize, testing::ValuesIn(kSizes));
 
 TEST(AssetFolder, SqueezedBackgroundsCoverTheWindow) {
-    // The main, splash and level-complete layers move right by 113 and shrink to 0.78 about
-    // the middle (512); their backgrounds are widened by 1.285. Centred at 512, a background of
-    // width w then spans 625 ± w/2 · 0.78 · 1.285 on screen and must cover 0 to 1024.
+    // The main, splash and level-complete layers shrink to 0.78 about their left edge and move
+    // right by 113, which centres them; their backgrounds are widened by 1.285. Centred at 512,
+    // a background of width w then spans 512 ± w/2 · 0.78 · 1.285 on screen and must cover 0
+    // to 1024.
     for (const char* file :
          {"main_bg.png", "level_complete_bg.png", "SpaceScreenLandscape.png", "MG_HC_FullAds_1.png"}) {
         int w = 0, h = 0;
         ASSERT_TRUE(pngSize(asset(file), w, h)) << file;
         const double half = w / 2.0 * 0.78 * 1.285;
-        EXPECT_LE(625 - half, 0.0) << file;
-        EXPECT_GE(625 + half, 1024.0) << file;
+        EXPECT_LE(512 - half, 0.0) << file;
+        EXPECT_GE(512 + half, 1024.0) << file;
         EXPECT_GE(h, 768) << file;
     }
 }
