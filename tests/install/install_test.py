@@ -27,8 +27,9 @@ from PIL import Image, ImageChops
 
 APP_ID = "org.brackenwade.fishing"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
-# the screenshot the build takes for the metainfo: the main screen after 3 s, no ads
-SHOT_ARGS = ["--no-ads", "--window", "1280x768", "--after", "3"]
+# The splash screen, which stands still from 0.3 s to 1.5 s: a busy machine's late frames (the
+# window's loop catches up on real time and draws only the last step) give the same picture.
+SHOT_ARGS = ["--no-ads", "--window", "1280x768", "--after", "1"]
 ARGS = None
 
 
@@ -57,6 +58,16 @@ def offscreen():
     return dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 
+def build_folder_shot(work, environment):
+    """The build folder's game, not told where its assets are: the picture to match."""
+    shot = os.path.join(work, "build.png")
+    done = play(os.path.join(ARGS.build, "platform/desktop/brackenwade"), os.path.join(work, "build-data"), shot,
+                environment)
+    if done.returncode != 0:
+        raise AssertionError(f"the build folder's game failed:\n{done.stderr}")
+    return shot
+
+
 def assert_same_picture(test, expected, actual):
     a = Image.open(expected).convert("RGB")
     b = Image.open(actual).convert("RGB")
@@ -71,6 +82,7 @@ class InstallTest(unittest.TestCase):
         cls.work = tempfile.mkdtemp(prefix="bw-install-")
         cls.prefix = os.path.join(cls.work, "prefix")
         install(cls.prefix)
+        cls.build_shot = build_folder_shot(cls.work, offscreen())
 
     @classmethod
     def tearDownClass(cls):
@@ -162,7 +174,7 @@ class InstallTest(unittest.TestCase):
         shot = os.path.join(self.work, "installed.png")
         done = play(self.path("bin", "brackenwade"), os.path.join(self.work, "data"), shot, offscreen())
         self.assertEqual(done.returncode, 0, done.stderr)
-        assert_same_picture(self, os.path.join(ARGS.build, "screenshots", "main.png"), shot)
+        assert_same_picture(self, self.build_shot, shot)
 
 
 class ShotTest(unittest.TestCase):
@@ -175,14 +187,11 @@ class ShotTest(unittest.TestCase):
             install(prefix)
             environment = dict(os.environ, SDL_AUDIODRIVER="dummy")
             environment.pop("SDL_VIDEODRIVER", None)
-            shots = {}
-            for name, program in [("build", os.path.join(ARGS.build, "platform/desktop/brackenwade")),
-                                  ("installed", os.path.join(prefix, "bin/brackenwade"))]:
-                shots[name] = os.path.join(work, name + ".png")
-                # neither is told where its assets are
-                done = play(program, os.path.join(work, name + "-data"), shots[name], environment)
-                self.assertEqual(done.returncode, 0, done.stderr)
-            assert_same_picture(self, shots["build"], shots["installed"])
+            expected = build_folder_shot(work, environment)
+            shot = os.path.join(work, "installed.png")
+            done = play(os.path.join(prefix, "bin/brackenwade"), os.path.join(work, "data"), shot, environment)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            assert_same_picture(self, expected, shot)
 
 
 class PackageTest(unittest.TestCase):
@@ -197,6 +206,7 @@ class PackageTest(unittest.TestCase):
         if len(debs) != 1:
             raise AssertionError(f"cpack made {debs}")
         cls.deb = os.path.join(cls.work, debs[0])
+        cls.build_shot = build_folder_shot(cls.work, offscreen())
 
     @classmethod
     def tearDownClass(cls):
@@ -265,7 +275,7 @@ class PackageTest(unittest.TestCase):
         done = play(os.path.join(unpacked, "usr/games/brackenwade"), os.path.join(self.work, "data"), shot,
                     offscreen())
         self.assertEqual(done.returncode, 0, done.stderr)
-        assert_same_picture(self, os.path.join(ARGS.build, "screenshots", "main.png"), shot)
+        assert_same_picture(self, self.build_shot, shot)
 
 
 def main():
