@@ -18,6 +18,11 @@ WEB_PACKAGES="emscripten libstb-dev"
 # compared with PIL.
 WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil"
 
+# The desktop game's install and Debian package (scripts/package.sh) and their tests
+# (tests/install/): the desktop entry's and the metainfo's validators, lintian, dpkg-shlibdeps
+# (dpkg-dev, with objdump from binutils) and PIL to compare the shots.
+INSTALL_PACKAGES="desktop-file-utils appstream lintian dpkg-dev binutils python3-pil"
+
 native=$(dpkg --print-architecture)
 # A plain name means the machine's own architecture (or an architecture-free package): once
 # arm64 is added, dpkg lists a library installed for both architectures twice.
@@ -30,7 +35,7 @@ installed() {
 }
 
 missing=""
-for p in $PACKAGES $ARM64_PACKAGES $WEB_PACKAGES; do
+for p in $PACKAGES $ARM64_PACKAGES $WEB_PACKAGES $INSTALL_PACKAGES; do
     installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

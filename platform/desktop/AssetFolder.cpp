@@ -1,5 +1,7 @@
 #include "platform/desktop/AssetFolder.hpp"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 namespace {
@@ -45,4 +47,50 @@ AssetFolderCheck checkAssetFolder(const std::string& folder, const std::string& 
                                  "; what needs it will not show");
     }
     return check;
+}
+
+std::vector<std::string> assetFolderCandidates(const std::string& programFolder,
+                                               const std::string& fromProgram, const std::string& buildFolder,
+                                               const std::string& installedFolder) {
+    std::vector<std::string> candidates;
+    if (!programFolder.empty() && !fromProgram.empty()) {
+        candidates.push_back(
+            (std::filesystem::path(programFolder) / fromProgram).lexically_normal().string());
+    }
+    for (const std::string& folder : {buildFolder, installedFolder}) {
+        if (folder.empty()) continue;
+        bool seen = false;
+        for (const std::string& c : candidates) seen = seen || c == folder;
+        if (!seen) candidates.push_back(folder);
+    }
+    return candidates;
+}
+
+AssetFolderChoice chooseAssetFolder(const std::vector<std::string>& candidates) {
+    AssetFolderChoice choice;
+    choice.looked = candidates;
+    for (const std::string& folder : candidates) {
+        const AssetFolderCheck check = checkAssetFolder(folder, folder);
+        if (check.usable) {
+            choice.folder = folder;
+            return choice;
+        }
+    }
+    // a folder that is there but broken is the one to report on, not one further down the list
+    std::error_code ec;
+    for (const std::string& folder : candidates) {
+        if (std::filesystem::is_directory(folder, ec)) {
+            choice.folder = folder;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+std::string runningProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return "";
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
 }

@@ -24,6 +24,13 @@
 #ifndef BW_DEFAULT_ASSET_DIR
 #define BW_DEFAULT_ASSET_DIR "assets"
 #endif
+// where an install puts the assets: beside the program's folder, and under the configured prefix
+#ifndef BW_ASSET_DIR_FROM_PROGRAM
+#define BW_ASSET_DIR_FROM_PROGRAM "../share/brackenwade"
+#endif
+#ifndef BW_INSTALLED_ASSET_DIR
+#define BW_INSTALLED_ASSET_DIR "/usr/local/share/brackenwade"
+#endif
 
 namespace {
 
@@ -32,7 +39,8 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 768;
 
 struct Options {
-    std::string assets = BW_DEFAULT_ASSET_DIR;
+    std::string assets;
+    bool assetsGiven = false;  // else looked for where an install or the build puts them
     std::string dataDir;
     std::string configFile;
     bool noAds = false;
@@ -48,7 +56,8 @@ void usage(FILE* out) {
     std::fprintf(out,
                  "usage: brackenwade [--assets DIR] [--data-dir DIR] [--config FILE] [--no-ads]\n"
                  "                   [--window WxH] [--fullscreen] [--shot FILE [--after SECONDS]]\n"
-                 "  --assets DIR       pictures, sounds, particles and fonts (default %s)\n"
+                 "  --assets DIR       pictures, sounds, particles and fonts (default: the installed\n"
+                 "                     game's share/brackenwade, else %s)\n"
                  "  --data-dir DIR     where settings.sqlite lives (default $XDG_DATA_HOME/brackenwade\n"
                  "                     or ~/.local/share/brackenwade)\n"
                  "  --config FILE      store links, ad placements and host class (\"key = value\" lines)\n"
@@ -82,6 +91,7 @@ int parse(int argc, char** argv, Options& options) {
         };
         if (arg == "--assets") {
             if (!value(options.assets)) return 2;
+            options.assetsGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) return 2;
         } else if (arg == "--config") {
@@ -123,10 +133,28 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
+// The asset folder to read: --assets, else the installed game's own, else the build's; "" (and
+// a message) when none of them is there.
+std::string assetFolder(const Options& options) {
+    if (options.assetsGiven) return options.assets;
+    const AssetFolderChoice choice = chooseAssetFolder(assetFolderCandidates(
+        runningProgramFolder(), BW_ASSET_DIR_FROM_PROGRAM, BW_DEFAULT_ASSET_DIR, BW_INSTALLED_ASSET_DIR));
+    if (choice.folder.empty()) {
+        std::string looked;
+        for (const std::string& place : choice.looked) looked += (looked.empty() ? "" : ", ") + place;
+        std::fprintf(stderr,
+                     "brackenwade: no asset folder found (looked in %s); name one with --assets DIR\n",
+                     looked.c_str());
+    }
+    return choice.folder;
+}
+
 // Runs the game until its window closes; returns the exit code.
 int play(const Options& options) {
+    const std::string assetDir = assetFolder(options);
+    if (assetDir.empty() && !options.assetsGiven) return 1;
     // a wrong folder would only give a black window: say so and stop before anything opens
-    const AssetFolderCheck folder = checkAssetFolder(options.assets, BW_DEFAULT_ASSET_DIR);
+    const AssetFolderCheck folder = checkAssetFolder(assetDir, BW_DEFAULT_ASSET_DIR);
     for (const std::string& m : folder.messages) std::fprintf(stderr, "brackenwade: %s\n", m.c_str());
     if (!folder.usable) return 1;
     GameConfig config = GameConfig::defaults();
@@ -142,7 +170,7 @@ int play(const Options& options) {
     for (const std::string& m : opened.messages) std::fprintf(stderr, "brackenwade: %s\n", m.c_str());
     engine::SettingsStore& settings = *opened.store;
 
-    engine::HeadlessAssets assets(options.assets);
+    engine::HeadlessAssets assets(assetDir);
     engine::SdlWindow::Options shape;
     shape.width = options.windowWidth;
     shape.height = options.windowHeight;

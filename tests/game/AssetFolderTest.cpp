@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/AssetFolder.hpp"
 #include "tests/engine/TempDir.hpp"
@@ -54,5 +55,65 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"FontOnly", "font", true, "has no SpaceScreenLandscape.png"},
                       FolderCase{"Complete", "both", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AssetFolderCandidates, TheInstalledFolderBesideTheProgramComesFirst) {
+    struct Case {
+        const char* programFolder;
+        const char* fromProgram;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // an install under any prefix, moved or not: its own share folder, then the build's
+        {"/opt/bw/bin/",
+         "../share/brackenwade",
+         {"/opt/bw/share/brackenwade", "/b/assets", "/usr/share/brackenwade"}},
+        // the Debian package's /usr/games
+        {"/usr/games/", "../share/brackenwade", {"/usr/share/brackenwade", "/b/assets"}},
+        // the system does not say where the program is
+        {"", "../share/brackenwade", {"/b/assets", "/usr/share/brackenwade"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            assetFolderCandidates(c.programFolder, c.fromProgram, "/b/assets", "/usr/share/brackenwade"),
+            c.expected)
+            << c.programFolder;
+    }
+}
+
+TEST(AssetFolderChoice, TheFirstFolderWithTheGamesFilesIsRead) {
+    struct Case {
+        const char* name;
+        const char* beside;  // what each candidate is: "none", "empty" folder, "full"
+        const char* build;
+        const char* installed;
+        const char* chosen;  // "beside", "build", "installed" or "" for none
+    };
+    const Case cases[] = {
+        {"InstalledOverBuild", "full", "full", "full", "beside"},
+        {"BuildFolderRun", "none", "full", "full", "build"},
+        {"OnlyThePrefix", "none", "none", "full", "installed"},
+        {"EmptyInstallLeftBehind", "empty", "full", "none", "build"},
+        // nothing usable: the folder that is there is the one its check reports on
+        {"BrokenInstallOnly", "empty", "none", "none", "beside"},
+        {"NothingAnywhere", "none", "none", "none", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto make = [&](const std::string& name, const std::string& what) {
+            const std::string folder = dir.file(name);
+            if (what != "none") std::filesystem::create_directory(folder);
+            if (what == "full") {
+                TempDir::write(folder + "/arial.ttf", "font");
+                TempDir::write(folder + "/SpaceScreenLandscape.png", "picture");
+            }
+            return folder;
+        };
+        const std::vector<std::string> candidates = {make("beside", c.beside), make("build", c.build),
+                                                     make("installed", c.installed)};
+        const AssetFolderChoice choice = chooseAssetFolder(candidates);
+        EXPECT_EQ(choice.folder, *c.chosen ? dir.file(c.chosen) : std::string()) << c.name;
+        EXPECT_EQ(choice.looked, candidates) << c.name;
+    }
+}
 
 }  // namespace
