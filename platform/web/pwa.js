@@ -13,6 +13,15 @@
         });
     }
 
+    // A worker of a new build being fetched: once it has the whole build and waits (this page
+    // runs on the old one), the player is told.
+    function watchIncoming(incoming) {
+        if (!incoming || !navigator.serviceWorker.controller) return;
+        incoming.addEventListener("statechange", function () {
+            if (incoming.state === "installed") offerNewVersion();
+        });
+    }
+
     // The browser offers to install the game as an app: the page's install button, beside the
     // fullscreen button (brackenwade-page.js places both clear of the game's controls).
     let installOffer = null;
@@ -59,15 +68,11 @@
     });
     window.addEventListener("load", function () {
         navigator.serviceWorker.register("sw.js").then(function (registration) {
-            // a newer build that arrived during this visit (or before it) waits for a restart
+            // a newer build that arrived during this visit (or before it, or is on its way as
+            // the page registers) waits for a restart
             if (registration.waiting && navigator.serviceWorker.controller) offerNewVersion();
-            registration.addEventListener("updatefound", function () {
-                const incoming = registration.installing;
-                if (!incoming || !navigator.serviceWorker.controller) return;
-                incoming.addEventListener("statechange", function () {
-                    if (incoming.state === "installed") offerNewVersion();
-                });
-            });
+            watchIncoming(registration.installing);
+            registration.addEventListener("updatefound", function () { watchIncoming(registration.installing); });
         }).catch(function (error) {
             console.info("brackenwade: no offline copy (" + (error && error.message) + ")");
         });

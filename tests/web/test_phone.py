@@ -5,11 +5,18 @@ or interstitial on a player's page while the rewarded video still earns its bomb
 button's state, a swipe that pages the level map, the drawing buffer within the GPU's limits,
 the portrait card, the install offer and the new-version notice. Chromium runs with its own
 autoplay rule, as a player's does."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
 import time
 import unittest
 
 import webclient
 from fishing import centre
+
+STAMP = os.path.join(webclient.ROOT, "platform", "web", "stamp.py")
 
 # landscape phones (CSS pixels, device pixel ratio)
 PHONES = [(640, 360, 2.0), (844, 390, 3.0)]
@@ -351,6 +358,50 @@ class Phone(unittest.TestCase):
         self.assertIsNotNone(text, "the new version is told")
         self.assertIn("new version ready - tap to restart", text)
         self.no_warnings()
+
+
+
+class NewVersion(unittest.TestCase):
+    """A new build fetched whole while the page runs on the old one: the page says so, with a
+    button that restarts it on the new build."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.site = os.path.join(folder.name, "site")
+        shutil.copytree(webclient.site_dir(), self.site)
+        self.server = webclient.SiteServer(self.site)
+        self.addCleanup(self.server.stop)
+        self.browser = webclient.Browser()
+        self.addCleanup(self.browser.close)
+
+    def test_a_waiting_new_version_is_told_and_restarts_on_a_tap(self):
+        page = webclient.Page(self.browser, self.server, seed=5, ads="off")
+        self.browser.driver.execute_async_script(
+            "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done(), () => done());")
+        self.assertFalse(page.js("return bwNotice.shown('new-version')"), "nothing new yet")
+        # a new build: one script changed, the worker stamped again
+        with open(os.path.join(self.site, "pwa.js"), "a", encoding="utf-8") as f:
+            f.write('\nwindow.bwTestBuild = "B";\n')
+        subprocess.run([sys.executable, STAMP, self.site], check=True, stdout=subprocess.DEVNULL)
+        page.reload()
+        # the browser looks for a new worker when it sees fit; the test asks at once
+        self.browser.driver.execute_async_script(
+            "const done = arguments[0]; navigator.serviceWorker.getRegistration()"
+            ".then((r) => r.update()).then(() => done(), () => done());")
+        self.assertTrue(page.wait_for(lambda: page.js("return bwNotice.shown('new-version')"), 30),
+                        "the waiting version is told")
+        notice = page.driver.find_element("css selector", ".bw-notice[data-key=new-version]")
+        self.assertIn("new version ready - tap to restart", notice.text)
+        self.assertIsNone(page.js("return window.bwTestBuild || null"), "this page still runs the old build")
+        notice.find_element("css selector", ".bw-notice-action").click()
+        page.wait_ready()
+        self.assertTrue(page.wait_for(lambda: page.js("return window.bwTestBuild || null") == "B", 20),
+                        "the restart runs the new build")
+        # (the worker's take-over reloads the start before the page names its icon: Chromium
+        # then asks for /favicon.ico, which the site has not)
+        self.assertEqual([p for p in webclient.lines(self.browser.problems()) if "favicon.ico" not in p], [],
+                         "no console errors or warnings")
 
 
 if __name__ == "__main__":
