@@ -323,7 +323,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
         } else if (key == "ads") {
             SimulatedAdService::Mode mode;
-            if (SimulatedAdService::parseMode(value, mode)) {
+            if (value.empty()) {
+                // a bare ?ads= (as the desktop's --ads): every stand-in ad
+                options.adsMode = "interactive";
+            } else if (SimulatedAdService::parseMode(value, mode)) {
                 options.adsMode = value;
             } else {
                 std::fprintf(stderr, "brackenwade: ads must be manual, auto, interactive, video or off\n");

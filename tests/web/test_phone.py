@@ -222,10 +222,12 @@ class Phone(unittest.TestCase):
         self.no_warnings()
 
     def test_the_banner_when_asked_for_fits_its_box_and_lets_touches_through(self):
-        for width, height, dpr in PHONES + [(1280, 768, 1.0), (1700, 700, 2.0)]:
-            with self.subTest(page="%dx%d@%g" % (width, height, dpr)):
+        # (a bare ?ads= asks for every stand-in ad, as the desktop's --ads)
+        for width, height, dpr, ads in [(640, 360, 2.0, "interactive"), (844, 390, 3.0, ""),
+                                        (1280, 768, 1.0, "interactive"), (1700, 700, 2.0, "")]:
+            with self.subTest(page="%dx%d@%g" % (width, height, dpr), ads=ads):
                 self.browser.set_viewport(width, height, dpr, touch=True)
-                page = webclient.Page(self.browser, self.server, seed=8, ads="interactive")
+                page = webclient.Page(self.browser, self.server, seed=8, ads=ads)
                 self.assertTrue(page.wait_for(lambda: page.js("return window.brackenwade.adState()")[0] == 1, 10),
                                 "the banner comes with every stand-in ad on")
                 fit = page.js("const b = document.getElementById('ad-banner'); const r = b.getBoundingClientRect();"
