@@ -11,7 +11,8 @@ bool SimulatedAdService::parseMode(const std::string& name, Mode& out) {
     static const std::pair<const char*, Mode> kModes[] = {{"auto", Mode::Auto},
                                                           {"interactive", Mode::Interactive},
                                                           {"manual", Mode::Manual},
-                                                          {"off", Mode::Off}};
+                                                          {"off", Mode::Off},
+                                                          {"video", Mode::Video}};
     for (const auto& [text, mode] : kModes) {
         if (name == text) {
             out = mode;
@@ -31,6 +32,8 @@ const char* SimulatedAdService::modeName(Mode mode) {
             return "manual";
         case Mode::Off:
             return "off";
+        case Mode::Video:
+            return "video";
     }
     return "manual";
 }
@@ -53,7 +56,7 @@ void SimulatedAdService::queue(double delay, Kind kind, const std::string& place
 
 void SimulatedAdService::cache(const std::string& placement) {
     RecordingAdService::cache(placement);
-    if (m_mode == Mode::Off) {
+    if (refuses(placement)) {
         queue(kFailSeconds, Kind::Failed, placement);
         return;
     }
@@ -67,7 +70,7 @@ void SimulatedAdService::cache(const std::string& placement) {
 
 void SimulatedAdService::show(const std::string& placement) {
     RecordingAdService::show(placement);
-    if (m_mode == Mode::Off) {
+    if (refuses(placement)) {
         queue(kFailSeconds, Kind::Failed, placement);
         return;
     }
@@ -195,7 +198,7 @@ void SimulatedAdService::deliver(Kind kind, const std::string& placement) {
             l->onAdReceived(placement);
             break;
         case Kind::Failed:
-            l->onAdFailedToLoad(placement, m_mode == Mode::Off ? "ads are off" : "no fill");
+            l->onAdFailedToLoad(placement, refuses(placement) ? "ads are off" : "no fill");
             break;
         case Kind::WillPresent:
             l->onAdWillPresent(placement);

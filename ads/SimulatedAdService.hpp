@@ -26,12 +26,15 @@
 ///   as soon as its countdown ends, and is dismissed when closed.
 /// - Manual (tests): nothing is answered; events arrive only through inject().
 /// - Off (--no-ads): every cache and show answers load failed a moment later.
+/// - Video (what a player gets on the desktop and the page): the rewarded video behaves as in
+///   Interactive, the way to earn bombs; the banner and every interstitial answer load failed
+///   a moment later, as in Off, so no stand-in advert gets in the player's way.
 ///
 /// What the desktop draws, read after each pump: bannerVisible(), fullScreen() and, for a
 /// video, videoSecondsLeft() and videoFinished().
 class SimulatedAdService : public RecordingAdService {
 public:
-    enum class Mode { Auto, Interactive, Manual, Off };
+    enum class Mode { Auto, Interactive, Manual, Off, Video };
     enum class FullScreen { None, Interstitial, Video };
 
     static constexpr double kLoadSeconds = 3.0;
@@ -42,7 +45,7 @@ public:
     explicit SimulatedAdService(Mode mode = Mode::Manual, std::string bannerPlacement = "home",
                                 std::string rewardedPlacement = "rewarded");
 
-    /// "auto", "interactive", "manual" or "off"; false (and `out` unchanged) for anything else.
+    /// "auto", "interactive", "manual", "off" or "video"; false (and `out` unchanged) for anything else.
     static bool parseMode(const std::string& name, Mode& out);
     static const char* modeName(Mode mode);
     Mode mode() const { return m_mode; }
@@ -109,7 +112,14 @@ private:
     /// or queued for the next pump.
     void closeScreen(bool deliverNow);
     Slot& slot(const std::string& placement);
-    bool answers() const { return m_mode == Mode::Auto || m_mode == Mode::Interactive; }
+    bool answers() const {
+        return m_mode == Mode::Auto || m_mode == Mode::Interactive || m_mode == Mode::Video;
+    }
+    /// This placement's calls answer load failed (every one when off; all but the video's
+    /// when only the video is on).
+    bool refuses(const std::string& placement) const {
+        return m_mode == Mode::Off || (m_mode == Mode::Video && placement != m_rewarded);
+    }
 
     Mode m_mode;
     std::string m_banner;

@@ -1,5 +1,7 @@
 #include "screens/LevelScene.hpp"
 
+#include <cmath>
+
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
 #include "base/SceneFlow.hpp"
@@ -177,6 +179,7 @@ void LevelScene::pulse(Node* node, float tailDelay) {
 
 bool LevelScene::onTouchBegan(Touch& touch) {
     location = touchInLayer(touch, this);
+    m_swiping = false;
     Director* director = Director::getInstance();
     const bool stripIdle = strip->getNumberOfRunningActions() == 0;
 
@@ -188,18 +191,10 @@ bool LevelScene::onTouchBegan(Touch& touch) {
         director->getEventDispatcher().setEnabled(false);
     } else if (nextArrow->getBoundingBox().containsPoint(location) && stripIdle &&
                nextArrow->getOpacity() > kArrowActive) {
-        nextArrow->setOpacity(nextArrow->getOpacity() - 1);
-        previousArrow->setOpacity(previousArrow->getOpacity() + 1);
-        pulse(nextArrow);
-        clickedSound();
-        slideButtons(-1.f, 2.f);
+        nextPage();
     } else if (previousArrow->getBoundingBox().containsPoint(location) && stripIdle &&
                previousArrow->getOpacity() > kArrowActive) {
-        nextArrow->setOpacity(nextArrow->getOpacity() + 1);
-        previousArrow->setOpacity(previousArrow->getOpacity() - 1);
-        pulse(previousArrow);
-        clickedSound();
-        slideButtons(1.f, 2.f);
+        previousPage();
     } else {
         // level buttons do not wait for a slide to end
         for (levelCounter = 0; levelCounter < kLevels; ++levelCounter) {
@@ -214,6 +209,11 @@ bool LevelScene::onTouchBegan(Touch& touch) {
                 "playLvl", [this](float) { playLvl(); }, 1.f);
             break;
         }
+        if (levelCounter == kLevels) {
+            // no control took the touch: a swipe may follow
+            m_swiping = true;
+            m_swipeStart = location;
+        }
     }
     return true;
 }
@@ -224,6 +224,38 @@ void LevelScene::onTouchMoved(Touch& touch) {
 
 void LevelScene::onTouchEnded(Touch& touch) {
     location = touchInLayer(touch, this);
+    if (!m_swiping) return;
+    m_swiping = false;
+    // far enough across, and more across than up or down: the finger drags the map along,
+    // so a swipe to the left shows the next page
+    const float dx = location.x - m_swipeStart.x;
+    const float dy = location.y - m_swipeStart.y;
+    if (std::fabs(dx) < kSwipeDesign * unitX() || std::fabs(dx) < 2.f * std::fabs(dy)) return;
+    if (dx < 0.f) {
+        nextPage();
+    } else {
+        previousPage();
+    }
+}
+
+bool LevelScene::nextPage() {
+    if (strip->getNumberOfRunningActions() != 0 || nextArrow->getOpacity() <= kArrowActive) return false;
+    nextArrow->setOpacity(nextArrow->getOpacity() - 1);
+    previousArrow->setOpacity(previousArrow->getOpacity() + 1);
+    pulse(nextArrow);
+    clickedSound();
+    slideButtons(-1.f, 2.f);
+    return true;
+}
+
+bool LevelScene::previousPage() {
+    if (strip->getNumberOfRunningActions() != 0 || previousArrow->getOpacity() <= kArrowActive) return false;
+    nextArrow->setOpacity(nextArrow->getOpacity() + 1);
+    previousArrow->setOpacity(previousArrow->getOpacity() - 1);
+    pulse(previousArrow);
+    clickedSound();
+    slideButtons(1.f, 2.f);
+    return true;
 }
 
 void LevelScene::playLvl() {

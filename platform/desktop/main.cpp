@@ -43,7 +43,9 @@ struct Options {
     bool assetsGiven = false;  // else looked for where an install or the build puts them
     std::string dataDir;
     std::string configFile;
-    bool noAds = false;
+    // the stand-in ad service: the rewarded video only (a player's default), every ad
+    // (--ads, to see the flow the game is built around) or none (--no-ads)
+    SimulatedAdService::Mode ads = SimulatedAdService::Mode::Video;
     std::string shot;
     double shotAfter = 0.0;
     int windowWidth = kWindowWidth;
@@ -54,14 +56,17 @@ struct Options {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: brackenwade [--assets DIR] [--data-dir DIR] [--config FILE] [--no-ads]\n"
+                 "usage: brackenwade [--assets DIR] [--data-dir DIR] [--config FILE] [--ads | --no-ads]\n"
                  "                   [--window WxH] [--fullscreen] [--shot FILE [--after SECONDS]]\n"
                  "  --assets DIR       pictures, sounds, particles and fonts (default: the installed\n"
                  "                     game's share/brackenwade, else %s)\n"
                  "  --data-dir DIR     where settings.sqlite lives (default $XDG_DATA_HOME/brackenwade\n"
                  "                     or ~/.local/share/brackenwade)\n"
                  "  --config FILE      store links, ad placements and host class (\"key = value\" lines)\n"
-                 "  --no-ads           every ad fails to load\n"
+                 "  --ads              every stand-in ad on: the banner, the interstitials and the\n"
+                 "                     rewarded video (by default only the rewarded video, which\n"
+                 "                     earns bombs)\n"
+                 "  --no-ads           every ad fails to load, the rewarded video too\n"
                  "  --window WxH       the window's size (default 1280x768, or the largest 5:3 size\n"
                  "                     that fits the screen)\n"
                  "  --fullscreen       start on the whole screen (F11 switches)\n"
@@ -96,8 +101,10 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.dataDir)) return 2;
         } else if (arg == "--config") {
             if (!value(options.configFile)) return 2;
+        } else if (arg == "--ads") {
+            options.ads = SimulatedAdService::Mode::Interactive;
         } else if (arg == "--no-ads") {
-            options.noAds = true;
+            options.ads = SimulatedAdService::Mode::Off;
         } else if (arg == "--window") {
             std::string v;
             if (!value(v)) return 2;
@@ -186,10 +193,9 @@ int play(const Options& options) {
     engine::SystemUrlOpener urls;
     engine::OsRandomSource random;
 
-    // our stand-in for the ad service: ads on screen until the player closes them
-    SimulatedAdService ads(
-        options.noAds ? SimulatedAdService::Mode::Off : SimulatedAdService::Mode::Interactive,
-        GameConfig::current().placementHome, GameConfig::current().placementRewarded);
+    // our stand-in for the ad service: its ads on screen until the player closes them
+    SimulatedAdService ads(options.ads, GameConfig::current().placementHome,
+                           GameConfig::current().placementRewarded);
     RecordingPushService push;
     DesktopHostActivity host(GameConfig::current().hostActivityClass, settings, window.sdlWindow());
     DesktopAds adsOnScreen(ads, assets.path("arial.ttf"));

@@ -2,6 +2,7 @@
 // the desktop's fixed steps, and the sim's line protocol on window.brackenwade.command(line).
 // The page (brackenwade-page.js) hands in the page's parameters as arguments and calls the
 // bw_* functions below for input, layout and the protocol.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -71,6 +72,9 @@ struct WebGame {
     double owed = 0.0;
     int pixelWidth = 1;
     int pixelHeight = 1;
+    // the largest drawing buffer the GPU takes (MAX_RENDERBUFFER_SIZE, MAX_VIEWPORT_DIMS)
+    int maxPixelWidth = 4096;
+    int maxPixelHeight = 4096;
     bool fixedWindow = false;
     int windowWidth = 0;
     int windowHeight = 0;
@@ -181,9 +185,10 @@ EM_BOOL contextRestored(int, const void*, void*) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "brackenwade: page parameters: seed=N ads=manual|auto|interactive|off clock=frames|commands "
-                 "window=WxH storage=local|memory\n");
+    std::fprintf(
+        stderr,
+        "brackenwade: page parameters: seed=N ads=manual|auto|interactive|video|off clock=frames|commands "
+        "window=WxH storage=local|memory\n");
 }
 
 }  // namespace
@@ -205,9 +210,13 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
         box = engine::Letterbox::fit(cssWidth, cssHeight);
     }
     if (box.width <= 0 || box.height <= 0) return;
-    const double ratio = dpr > 0.0 && dpr <= 8.0 ? dpr : 1.0;
-    game->pixelWidth = std::max(1, static_cast<int>(box.width * ratio + 0.5));
-    game->pixelHeight = std::max(1, static_cast<int>(box.height * ratio + 0.5));
+    double ratio = dpr > 0.0 && dpr <= 8.0 ? dpr : 1.0;
+    // never more pixels than the GPU can draw into: a big window on a dense screen is drawn a
+    // little less sharp, at its full size on the page
+    ratio = std::min({ratio, static_cast<double>(game->maxPixelWidth) / box.width,
+                      static_cast<double>(game->maxPixelHeight) / box.height});
+    game->pixelWidth = std::clamp(static_cast<int>(box.width * ratio + 0.5), 1, game->maxPixelWidth);
+    game->pixelHeight = std::clamp(static_cast<int>(box.height * ratio + 0.5), 1, game->maxPixelHeight);
     bw_place_canvas(box.x, box.y, box.width, box.height, game->pixelWidth, game->pixelHeight);
     game->drawOwed = true;
     if (game->host) {
@@ -216,8 +225,9 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
     }
 }
 
-/// The single touch: phase 0 began, 1 moved, 2 ended, 3 cancelled; canvas CSS pixels from its
-/// top-left corner.
+/// The single touch: phase 0 began, 1 moved, 2 ended, 3 cancelled (the browser took the touch
+/// over, for a scroll or a gesture of its own: no tap); canvas CSS pixels from its top-left
+/// corner.
 EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
     if (!game || !game->host || game->hidden) return;
     engine::Director* director = engine::Director::getInstance();
@@ -230,7 +240,7 @@ EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
         if (game->touching) director->queueTouch(Phase::Moved, {x, y});
     } else if (game->touching) {
         game->touching = false;
-        director->queueTouch(Phase::Ended, {x, y});
+        director->queueTouch(phase == 3 ? Phase::Cancelled : Phase::Ended, {x, y});
     }
 }
 
@@ -299,7 +309,9 @@ EMSCRIPTEN_KEEPALIVE const char* bw_command(const char* line) {
 
 int main(int argc, char** argv) {
     GameHostOptions options;
-    options.adsMode = "interactive";
+    // a player's page: the rewarded video (the way to earn bombs) but no stand-in banner or
+    // interstitial; ads=interactive shows every one
+    options.adsMode = "video";
     options.dataDir = "localStorage";
     auto* g = new WebGame;
     game = g;
@@ -310,10 +322,14 @@ int main(int argc, char** argv) {
             if (!parseSeed(value, options.seed))
                 std::fprintf(stderr, "brackenwade: seed must be 0 to 4294967295\n");
         } else if (key == "ads") {
-            if (value == "manual" || value == "auto" || value == "interactive" || value == "off") {
+            SimulatedAdService::Mode mode;
+            if (value.empty()) {
+                // a bare ?ads= (as the desktop's --ads): every stand-in ad
+                options.adsMode = "interactive";
+            } else if (SimulatedAdService::parseMode(value, mode)) {
                 options.adsMode = value;
             } else {
-                std::fprintf(stderr, "brackenwade: ads must be manual, auto, interactive or off\n");
+                std::fprintf(stderr, "brackenwade: ads must be manual, auto, interactive, video or off\n");
             }
         } else if (key == "clock") {
             g->clockByCommands = value == "commands";
@@ -344,6 +360,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     emscripten_webgl_make_context_current(g->context);
+    {
+        GLint renderbuffer = 0;
+        GLint viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        // a GPU that answers nothing keeps the limit every WebGL implementation offers
+        if (renderbuffer > 0) {
+            g->maxPixelWidth = std::min(renderbuffer, viewport[0] > 0 ? viewport[0] : renderbuffer);
+            g->maxPixelHeight = std::min(renderbuffer, viewport[1] > 0 ? viewport[1] : renderbuffer);
+        }
+    }
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, contextRestored);
 

@@ -60,9 +60,15 @@
   // lies over the game rather than in a bar.
   const fullscreenButton = document.getElementById("fullscreen");
   const pageTools = document.getElementById("page-tools");
-  const BUTTON_ROOM = 36 + 2 * 8;  // the button and its margins, CSS pixels
+  const BUTTON_ROOM = 44 + 2 * 6;  // the button (a finger's size) and its margins, CSS pixels
   function placePageButtons(barX, barY) {
-    fullscreenButton.classList.toggle("over-game", barX < BUTTON_ROOM && barY < BUTTON_ROOM);
+    const overGame = barX < BUTTON_ROOM && barY < BUTTON_ROOM;
+    fullscreenButton.classList.toggle("over-game", overGame);
+    // the install button (pwa.js) stands beside it: below it in a bar at the side, to its
+    // left in a bar above, to its left over the game
+    const install = document.getElementById("install");
+    install.classList.toggle("over-game", overGame);
+    install.classList.toggle("beside", !overGame && barX < BUTTON_ROOM);
     const tab = pageTools.getBoundingClientRect();
     const need = function (size) { return (size || 24) + 2 * 6; };
     pageTools.classList.toggle("over-game", barX < need(tab.width) && barY < need(tab.height));
@@ -91,8 +97,12 @@
     const r = canvas.getBoundingClientRect();
     return [event.clientX - r.left, event.clientY - r.top];
   }
+  // Sound may start only inside a gesture the browser counts: a mouse press or a key at once,
+  // a finger only when it lifts (pointerup, touchend). Every one of them tries, until the
+  // audio runs.
   function unlockAudio() {
-    if (Module.bwAudio) Module.bwAudio.unlock();
+    const audio = Module.bwAudio;
+    if (audio && !audio.running()) audio.unlock();
   }
   canvas.addEventListener("pointerdown", function (event) {
     unlockAudio();
@@ -120,7 +130,9 @@
   canvas.addEventListener("pointerup", pointerEnd(2));
   canvas.addEventListener("pointercancel", pointerEnd(3));
   canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
-  document.addEventListener("pointerdown", unlockAudio, {capture: true});
+  for (const type of ["pointerdown", "pointerup", "touchend", "keydown", "keyup", "click"]) {
+    document.addEventListener(type, unlockAudio, {capture: true, passive: true});
+  }
 
   // Backspace is the back key and Escape pauses a level (elsewhere it is the back key too);
   // F11 is the screen's business, not the game's.
@@ -153,6 +165,8 @@
     if (!ready || now === inBackground) return;
     inBackground = now;
     Module._bw_visibility(now ? 1 : 0);
+    // the music stops with the game's clock, and comes back with it
+    if (Module.bwAudio) Module.bwAudio.setHidden(now);
   }
   document.addEventListener("visibilitychange", followBackground);
 
@@ -168,13 +182,48 @@
     }, function () {});
   }
   document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
+  // The button shows what it will do: enter full screen, or leave it.
+  const ENTER_ICON = "M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5";
+  const LEAVE_ICON = "M9 4v5H4M20 9h-5V4M15 20v-5h5M4 15h5v5";
+  function showFullscreenState() {
+    const full = !!document.fullscreenElement;
+    fullscreenButton.classList.toggle("leave", full);
+    fullscreenButton.querySelector("path").setAttribute("d", full ? LEAVE_ICON : ENTER_ICON);
+    const label = full ? "Leave full screen" : "Full screen";
+    fullscreenButton.setAttribute("aria-label", label);
+    fullscreenButton.title = label + " (F11)";
+  }
+  document.addEventListener("fullscreenchange", showFullscreenState);
+  showFullscreenState();
 
-  // A phone held upright gets a card asking to turn it.
+  // A phone held upright gets a card asking to turn it, drawn with the game's own pictures
+  // (read from its packaged assets once it runs).
+  const card = document.getElementById("turn-phone");
+  let cardArt = false;
+  function assetUrl(name) {
+    try {
+      const bytes = Module.FS.readFile("/assets/" + name);
+      return URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+    } catch (e) {
+      return null;
+    }
+  }
+  function dressCard() {
+    if (cardArt) return;
+    cardArt = true;
+    const background = assetUrl("main_bg.png");
+    if (background) card.style.backgroundImage = "url(" + background + ")";
+    const title = assetUrl("title.png");
+    if (title) document.getElementById("turn-phone-title").src = title;
+    const boat = assetUrl("bot.png");
+    if (boat) document.getElementById("turn-phone-boat").src = boat;
+  }
   function turnPhoneCard() {
     const phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const portrait = page.clientHeight > page.clientWidth;
     cardShown = phone && portrait;
-    document.getElementById("turn-phone").hidden = !cardShown;
+    if (cardShown) dressCard();
+    card.hidden = !cardShown;
     followBackground();
   }
   window.addEventListener("orientationchange", layout);
@@ -197,6 +246,8 @@
     banner.style.top = y + (768 - 50) * sy + "px";
     banner.style.width = 468 * sx + "px";
     banner.style.height = 50 * sy + "px";
+    // one line that fits the box at any size (its 34 glyphs take about 19 em)
+    banner.style.fontSize = Math.max(6, Math.min(0.5 * 50 * sy, 468 * sx / 24)) + "px";
     const panel = document.getElementById("ad-panel");
     panel.style.left = x + 112 * sx + "px";
     panel.style.top = y + 84 * sy + "px";

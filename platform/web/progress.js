@@ -198,6 +198,9 @@
             say(problem ? problem + "; nothing was changed" : "loading progress...", !!problem);
         }, function () {
             say("this file could not be read; nothing was changed", true);
+        }).catch(function (error) {
+            // a fault of the page's own while applying the file: told, never left unhandled
+            say("the progress could not be loaded (" + (error && error.message) + ")", true);
         });
     }
 
@@ -253,6 +256,7 @@
         input.type = "file";
         input.accept = ".json,application/json";
         input.tabIndex = -1;
+        input.setAttribute("aria-label", "Brackenwade progress file to load");
         box.append(toggle, panel, input);
         showPanel(false);
         // the game's own handlers must not see these touches and keys

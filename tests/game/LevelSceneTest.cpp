@@ -165,6 +165,90 @@ TEST_F(LevelSceneTest, FourNextPressesReachPageFiveAndFourPreviousReturn) {
     }
 }
 
+struct SwipeCase {
+    const char* what;
+    int storedPage;  // the page the map opens on (1 or 2)
+    float fromX, fromY;
+    float dx, dy;  // window points across and up, in four moves
+    int page;      // the page after it, the slide done
+};
+
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SwipeTest : public LevelSceneTest, public ::testing::WithParamInterface<SwipeCase> {};
+
+// A real touch (down, moves, up, a frame apart) through the host's input: a swipe that starts
+// on no control pages the map exactly as the arrows do, sound and arrow pulse included.
+TEST_P(SwipeTest, ASwipeAcrossTheMapPagesItAsTheArrowsDo) {
+    const SwipeCase c = GetParam();
+    if (c.storedPage == 2) storeStars(10, 2);
+    levels();
+    const std::size_t mark = host().audio().calls().size();
+    host().down(c.fromX, c.fromY);
+    host().frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        host().move(c.fromX + c.dx * i / 4.f, c.fromY + c.dy * i / 4.f);
+        host().frames(1);
+    }
+    host().up(c.fromX + c.dx, c.fromY + c.dy);
+    host().frames(1);
+    const bool paged = c.page != c.storedPage;
+    EXPECT_EQ(effectsSince(mark),
+              paged ? std::vector<std::string>{"Button Tap.wav"} : std::vector<std::string>{});
+    EXPECT_EQ(node(c.page > c.storedPage ? "nextArrow" : "previousArrow")->getNumberOfRunningActions() > 0,
+              paged)
+        << "the arrow of the way it went pulses";
+    host().wait(2.1);
+    EXPECT_EQ(host().screenName(), "LevelScene");
+    EXPECT_EQ(opacity("nextArrow"), 256 - c.page);
+    EXPECT_EQ(opacity("previousArrow"), 250 + c.page);
+    EXPECT_NEAR(node("strip")->getPositionX(), -1024.f * (c.page - 1), 1e-2);
+    EXPECT_NEAR(node(level(0))->getPositionX(), kLevel0X - 1024.f * (c.page - 1), 1e-2);
+}
+
+// The default window is the 1024 x 768 design; y = 80 is below every level button.
+INSTANTIATE_TEST_SUITE_P(
+    Swipes, SwipeTest,
+    ::testing::Values(SwipeCase{"left on page 1: the next page", 1, 800, 80, -300, 0, 2},
+                      SwipeCase{"right on page 2: the page before", 2, 300, 80, 300, 20, 1},
+                      SwipeCase{"right on page 1: nothing before it", 1, 300, 80, 300, 0, 1},
+                      SwipeCase{"left on page 2, a little slanted", 2, 800, 80, -200, 60, 3},
+                      SwipeCase{"too short", 1, 600, 80, -100, 0, 1},
+                      SwipeCase{"more up than across", 1, 600, 80, -160, 200, 1},
+                      SwipeCase{"from the next arrow (its own press, then no swipe)", 1, 944, 600, -300, -300,
+                                2}));
+
+TEST_F(LevelSceneTest, ASwipeDuringASlideAndOneFromAnOpenLevelDoNotPage) {
+    levels();
+    const auto swipe = [this](float x, float y, float dx) {
+        host().down(x, y);
+        host().frames(1);
+        host().move(x + dx, y);
+        host().frames(1);
+        host().up(x + dx, y);
+        host().frames(1);
+    };
+    swipe(800, 80, -300);
+    EXPECT_EQ(opacity("nextArrow"), 254);
+    host().wait(0.5);
+    swipe(800, 80, -300);  // the strip still slides: ignored
+    host().wait(2.1);
+    EXPECT_EQ(opacity("nextArrow"), 254);
+    EXPECT_NEAR(node("strip")->getPositionX(), -1024.f, 1e-2);
+
+    // a touch that begins on an open level chooses it, however far it goes
+    swipe(800, 80, 300);
+    host().wait(2.1);
+    const Vec2 c = host().centreOf(node(level(0)));
+    swipe(c.x, c.y, -300);
+    EXPECT_EQ(whichLevel, 0);
+    EXPECT_EQ(opacity("nextArrow"), 255);
+    host().frames(61);
+    EXPECT_EQ(host().screenName(), "LoadingScreen");
+}
+
 class StarsShownTest : public LevelSceneTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StarsShownTest, EarnedStarsEqualTheStoredRating) {

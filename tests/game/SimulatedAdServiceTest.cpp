@@ -132,7 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                  M::Off,
                  {{0.0, "cache home"}, {1.0, "show rewarded"}, {1.0, "show home"}},
                  3.0,
-                 {"0.5 failed home", "1.5 failed rewarded", "1.5 failed home"}}),
+                 {"0.5 failed home", "1.5 failed rewarded", "1.5 failed home"}},
+        Scenario{"VideoModeRefusesTheBannerAndTheInterstitial",
+                 M::Video,
+                 {{0.0, "cache home"}, {0.0, "cache gameover"}, {1.0, "show home"}, {1.0, "show gameover"}},
+                 6.0,
+                 {"0.5 failed home", "0.5 failed gameover", "1.5 failed home", "1.5 failed gameover"}},
+        Scenario{"VideoModeStillPlaysTheRewardedVideo",
+                 M::Video,
+                 {{0.0, "cache rewarded"}, {4.0, "show rewarded"}, {11.0, "close"}},
+                 12.0,
+                 {"3.0 received rewarded", "4.5 willpresent rewarded", "9.0 reward rewarded",
+                  "11.5 dismissed rewarded"}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST(SimulatedAdService, ListenerThatReRequestsOnEveryEventDoesNotLoop) {
@@ -209,7 +220,7 @@ TEST(SimulatedAdService, InjectedDismissalTakesTheFullScreenAdOff) {
 
 TEST(SimulatedAdService, ParsesModeNames) {
     SimulatedAdService::Mode m = M::Manual;
-    for (const char* name : {"auto", "interactive", "manual", "off"}) {
+    for (const char* name : {"auto", "interactive", "manual", "video", "off"}) {
         ASSERT_TRUE(SimulatedAdService::parseMode(name, m)) << name;
         EXPECT_STREQ(SimulatedAdService::modeName(m), name);
     }

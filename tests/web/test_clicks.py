@@ -104,23 +104,27 @@ class RealClicks(unittest.TestCase):
         self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
 
     def test_page_buttons_cover_no_control_of_any_screen(self):
-        """The fullscreen button and the progress tab lie over none of the game's controls on
+        """The fullscreen and install buttons and the progress tab lie over none of the game's controls on
         any screen, and in a bar (off the canvas) when the page has one wide enough."""
-        for width, height, dpr in [(1280, 768, 1.0), (1000, 1000, 1.0), (844, 390, 2.0)]:
+        for width, height, dpr in [(1280, 768, 1.0), (1000, 1000, 1.0), (844, 390, 2.0), (640, 360, 2.0)]:
             with self.subTest(page="%dx%d@%g" % (width, height, dpr)):
                 self.browser.set_viewport(width, height, dpr)
                 page = webclient.Page(self.browser, self.server, seed=3, ads="off", clock="commands")
                 left, top, w, h = page.canvas_rect()
                 page_controls = {}
-                for element in ["fullscreen", "bw-progress-toggle"]:
+                # the install button is shown as the browser offers installation: shown here in any case
+                page.js("document.getElementById('install').hidden = false")
+                for element in ["fullscreen", "install", "bw-progress-toggle"]:
                     x, y, bw, bh = page.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
                                            "return [r.left, r.top, r.width, r.height];", element)
                     self.assertGreater(bw * bh, 0, "%s is shown" % element)
                     # as a window box of the canvas: origin bottom-left
                     page_controls[element] = (x - left, top + h - (y + bh), bw, bh)
                 if width == 1000:
-                    x, y, bw, bh = page_controls["fullscreen"]
-                    self.assertTrue(y >= h or y + bh <= 0, "in the bar above the canvas: %r" % (page_controls,))
+                    for element in ["fullscreen", "install"]:
+                        x, y, bw, bh = page_controls[element]
+                        self.assertTrue(y >= h or y + bh <= 0, "%s in the bar above the canvas: %r" % (
+                            element, page_controls))
                 for screen, lines in SCREENS:
                     for line in lines:
                         page.cmd(line)

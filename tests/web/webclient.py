@@ -30,6 +30,28 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 # The whole 5:3 screen the game is drawn for, as the desktop window opens.
 WIDE = (1280, 768)
 
+# Put into every page before its own scripts: an uncaught error or a promise rejection that
+# nothing handles is written to the console with this mark, so that it is seen across
+# navigations and reloads (Browser.page_errors).
+PAGE_ERROR_MARK = "bw-page-error:"
+_RECORDER = """
+(function () {
+  const mark = %s;
+  function text(value) {
+    if (value && value.stack) return String(value.stack).split("\\n").slice(0, 3).join(" | ");
+    try { return String(value); } catch (e) { return "(unprintable)"; }
+  }
+  // the bubbling phase: a picture or script that fails to load is not an uncaught error
+  window.addEventListener("error", function (event) {
+    console.error(mark + " uncaught error: " + (event.error ? text(event.error) : event.message) +
+                  " at " + event.filename + ":" + event.lineno);
+  });
+  window.addEventListener("unhandledrejection", function (event) {
+    console.error(mark + " unhandled rejection: " + text(event.reason));
+  });
+})();
+""" % json.dumps(PAGE_ERROR_MARK)
+
 
 def setting(name, default):
     value = os.environ.get(name, "")
@@ -114,7 +136,13 @@ class SiteServer:
 class Browser:
     """One headless Chromium with its own fresh profile folder (or the one given, to come back
     to a profile), its console collected. `block_storage` switches site storage off as a
-    private window or a strict setting does."""
+    private window or a strict setting does.
+
+    It runs with Chromium's own autoplay rule (sound starts only after a gesture that counts),
+    as a player's browser does. Every page it opens records its uncaught errors and unhandled
+    promise rejections (page_errors()); close() fails when there was one, so every test's
+    walk is checked. A test that causes some on purpose reads them with
+    page_errors(forget=True)."""
 
     def __init__(self, profile=None, block_storage=False, size=WIDE):
         self.own_profile = profile is None
@@ -124,7 +152,7 @@ class Browser:
         for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
                      "--disable-background-networking", "--disable-component-update", "--no-first-run",
                      "--disable-sync", "--disable-default-apps", "--user-data-dir=" + self.profile,
-                     "--window-size=%d,%d" % size, "--autoplay-policy=no-user-gesture-required"]:
+                     "--window-size=%d,%d" % size]:
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
@@ -134,12 +162,16 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service(chromedriver_binary()), options=options)
         self.driver.set_script_timeout(120)
         self.log = []
+        self.forgotten = 0  # console entries before this one hold no page error still to report
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": _RECORDER})
         self.set_viewport(*size)
 
-    def set_viewport(self, width, height, dpr=1.0, mobile=False):
-        """The page's size in CSS pixels and its device pixel ratio (DevTools emulation)."""
+    def set_viewport(self, width, height, dpr=1.0, mobile=False, touch=False):
+        """The page's size in CSS pixels and its device pixel ratio (DevTools emulation);
+        touch=True: a phone's touch screen (coarse pointer, touch events)."""
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": mobile})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
 
     def clear_site(self, server, types="local_storage,indexeddb,websql,cookies"):
         """Forgets what the site stored in this profile (by default not its service worker)."""
@@ -154,6 +186,17 @@ class Browser:
             pass
         return self.log
 
+    def page_errors(self, forget=False):
+        """The uncaught errors and unhandled promise rejections of every page so far, as
+        console lines (the recorder's, and Chromium's own "Uncaught" reports). forget=True:
+        these are expected, and close() does not report them."""
+        entries = self.console()
+        found = [e.get("message", "") for e in entries[self.forgotten:]
+                 if PAGE_ERROR_MARK in e.get("message", "") or "Uncaught" in e.get("message", "")]
+        if forget:
+            self.forgotten = len(entries)
+        return found
+
     def problems(self, since=0):
         """Console errors and warnings (uncaught exceptions come as errors) from entry `since`
         on, but the GPU layer's performance notes: headless Chromium composites in software and
@@ -162,11 +205,18 @@ class Browser:
                 and not (e.get("source") == "rendering" and "GL Driver Message (OpenGL, Performance" in e.get("message", ""))]
 
     def close(self):
+        errors = []
+        try:
+            errors = self.page_errors()
+        except WebDriverException:
+            pass
         try:
             self.driver.quit()
         finally:
             if self.own_profile:
                 shutil.rmtree(self.profile, ignore_errors=True)
+        if errors:
+            raise AssertionError("the pages had uncaught errors or unhandled rejections:\n" + "\n".join(errors))
 
 
 def lines(entries):
@@ -183,11 +233,14 @@ class Page:
     Sim.cmd does, so the e2e bots' helpers drive it unchanged."""
 
     def __init__(self, browser, server, seed=1, clock=None, ads="manual", extra=None, wait=True, fresh=True):
+        """ads=None: the page's own default (a player's page)."""
         self.browser = browser
         if fresh:
             browser.clear_site(server)
         self.driver = browser.driver
-        params = {"seed": seed, "ads": ads}
+        params = {"seed": seed}
+        if ads is not None:
+            params["ads"] = ads
         if clock:
             params["clock"] = clock
         params.update(extra or {})
@@ -241,6 +294,26 @@ class Page:
         actions.pointer_action.pause(0.05)
         actions.pointer_action.pointer_up()
         actions.perform()
+
+    def viewport_point(self, x, y):
+        """Window point (x, y) of the canvas (CSS pixels from its bottom-left) in the viewport."""
+        left, top, width, height = self.canvas_rect()
+        return left + x, top + height - y
+
+    def touch(self, points, pause=0.02):
+        """One finger through Chromium's real touch input (CDP Input.dispatchTouchEvent): down
+        at the first window point, moved through the others, lifted at the last."""
+        path = [self.viewport_point(x, y) for x, y in points]
+        for i, (vx, vy) in enumerate(path):
+            kind = "touchStart" if i == 0 else "touchMove"
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": [{"x": vx, "y": vy, "id": 1}]})
+            time.sleep(pause)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def touch_node(self, name):
+        x, y, w, h = self.cmd("node " + name)["box"]
+        self.touch([(x + w / 2.0, y + h / 2.0)], pause=0.08)
 
     def click_node(self, name):
         x, y, w, h = self.cmd("node " + name)["box"]

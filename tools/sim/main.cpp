@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "ads/SimulatedAdService.hpp"
 #include "app/Launch.hpp"
 #include "platform/headless/SimCommands.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: brackenwade-sim [--data-dir DIR] [--seed N] [--assets DIR] [--script FILE] "
-                 "[--config FILE] [--ads manual|auto|interactive|off] [--window WxH] [--echo]\n");
+                 "[--config FILE] [--ads manual|auto|interactive|video|off] [--window WxH] [--echo]\n");
 }
 
 }  // namespace
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--ads" && value(v)) {
-            if (v != "manual" && v != "auto" && v != "interactive" && v != "off") {
-                std::fprintf(stderr, "brackenwade-sim: --ads must be manual, auto, interactive or off\n");
+            SimulatedAdService::Mode mode;
+            if (!SimulatedAdService::parseMode(v, mode)) {
+                std::fprintf(stderr,
+                             "brackenwade-sim: --ads must be manual, auto, interactive, video or off\n");
                 return 2;
             }
             options.adsMode = v;

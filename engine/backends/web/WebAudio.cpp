@@ -5,16 +5,25 @@
 #include <algorithm>
 
 // clang-format off
-// The page's side lives on Module.bwAudio: made on first use, its context resumed on the
-// first touch (platform/web/brackenwade.js calls Module.bwAudio.unlock()).
+// The page's side lives on Module.bwAudio: made on first use, its context made and resumed
+// during the first gesture the browser lets start sound (platform/web/brackenwade-page.js
+// calls Module.bwAudio.unlock() on every pointer and key event until it runs), suspended while
+// the page is hidden (Module.bwAudio.setHidden()). No promise is left without a handler.
 EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float a, float b, float c), {
     const audio = Module.bwAudio || (Module.bwAudio = (function() {
         const self = {ctx: null, buffers: {}, music: null, musicWanted: null, musicGain: null,
-                      effectsGain: null, effects: [], musicVolume: 1, effectsVolume: 1};
+                      effectsGain: null, effects: [], musicVolume: 1, effectsVolume: 1, hidden: false};
+        // what goes wrong inside a sound's promise is told, never left unhandled
+        self.failed = function(error) {
+            console.info("brackenwade: a sound could not be played (" + (error && error.message || error) + ")");
+        };
         self.context = function() {
             if (self.ctx) return self.ctx;
             const Ctx = window.AudioContext || window.webkitAudioContext;
             if (!Ctx) return null;
+            // made only inside a gesture that may start sound: one made before would stay
+            // suspended, and the browser warns of it
+            if (navigator.userActivation && !navigator.userActivation.isActive) return null;
             self.ctx = new Ctx();
             self.musicGain = self.ctx.createGain();
             self.musicGain.gain.value = self.musicVolume;
@@ -33,7 +42,10 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
             try { bytes = FS.readFile(file); } catch (e) { self.buffers[file] = null; return null; }
             const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
             self.buffers[file] = new Promise(function(resolve) {
-                ctx.decodeAudioData(copy, resolve, function() { resolve(null); });
+                // the call-backs answer; the promise the call also returns rejects on bytes that
+                // are no sound, and is handled here
+                const decoded = ctx.decodeAudioData(copy, resolve, function() { resolve(null); });
+                if (decoded && decoded.catch) decoded.catch(function() { resolve(null); });
             });
             return self.buffers[file];
         };
@@ -54,7 +66,7 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
                 src.start();
                 self.music = src;
                 src.onended = function() { if (self.music === src) self.music = null; };
-            });
+            }).catch(self.failed);
         };
         self.stopMusic = function() {
             self.musicWanted = null;
@@ -62,6 +74,7 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
             if (self.music) { try { self.music.stop(); } catch (e) {} self.music = null; }
         };
         self.unlock = function() {
+            if (self.hidden) return;
             const ctx = self.context();
             if (!ctx) return;
             // a context made during the touch may start running at once: the music asked for
@@ -71,6 +84,21 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
                 return;
             }
             ctx.resume().then(self.startMusic, function() {});
+        };
+        // a hidden page is silent; shown again, a context that had started plays on
+        self.setHidden = function(hidden) {
+            self.hidden = hidden;
+            const ctx = self.ctx;
+            if (!ctx) return;
+            if (hidden) {
+                if (ctx.state === "running") {
+                    self.wasRunning = true;
+                    ctx.suspend().catch(function() {});
+                }
+            } else if (self.wasRunning && ctx.state !== "closed") {
+                self.wasRunning = false;
+                ctx.resume().then(function() { if (!self.music) self.startMusic(); }, function() {});
+            }
         };
         return self;
     })());
@@ -120,7 +148,7 @@ EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float 
                 if (i >= 0) audio.effects.splice(i, 1);
             };
             src.start();
-        });
+        }).catch(audio.failed);
     }
 });
 // clang-format on
