@@ -235,6 +235,12 @@ bool WebSettingsStore::replaceAll(const std::map<std::string, std::string>& valu
     return false;
 }
 
+void WebSettingsStore::holdDamaged() {
+    m_holding = true;
+    // the item as stored now is the damaged one: the release writes the whole store over it
+    m_writeWhole = false;
+}
+
 void WebSettingsStore::releaseDamaged() {
     if (!m_holding) return;
     m_holding = false;
