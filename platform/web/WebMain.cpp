@@ -139,6 +139,11 @@ EM_BOOL tick(double nowMs, void*) {
     }
     const double elapsed = (nowMs - game->lastMs) / 1000.0;
     game->lastMs = nowMs;
+    if (game->elsewhere && !game->hidden) {
+        // the game stands still; a new canvas size still gets the frame as it stands
+        if (game->drawOwed && !game->contextLost) drawFrame(false);
+        return EM_TRUE;
+    }
     if (game->hidden || game->elsewhere) {
         game->owed = 0.0;
         return EM_TRUE;
@@ -248,7 +253,13 @@ EMSCRIPTEN_KEEPALIVE void bw_key(int code) {
 
 /// The page was hidden (1) or shown again (0).
 EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
-    if (!game || !game->host || game->elsewhere) return;
+    if (!game || !game->host) return;
+    if (game->elsewhere) {
+        // the game stays stopped; a shown tab draws it as it stands
+        game->hidden = hidden != 0;
+        game->drawOwed = true;
+        return;
+    }
     game->hidden = hidden != 0;
     game->touching = false;
     if (game->hidden) {

@@ -153,6 +153,7 @@
             heldBack = null;
             if (Module._bw_storage_hold) Module._bw_storage_hold();
             warn("the damaged progress could not be kept aside (" + (error && error.name) + "); it is left in place");
+            if (window.bwNotice) window.bwNotice.hide("storage-damaged");
             tell("damaged-held");
             return;
         }
@@ -365,6 +366,7 @@
         }
         if (taking) return;
         taking = true;
+        loadingShown(true);
         window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
         const asking = typeof AbortController === "function" ? new AbortController() : null;
         let got = false;
@@ -386,6 +388,12 @@
         if (playing) {
             handOver();
         }
+    }
+
+    /// The page's "Loading" line: not while this tab waits for the player.
+    function loadingShown(shown) {
+        const loading = document.getElementById("loading");
+        if (loading && !started) loading.hidden = !shown;
     }
 
     function claim() {
@@ -410,6 +418,7 @@
             if (lock) return hold(lock);
             window.bwNotice.show("storage-elsewhere", "Brackenwade is open in another tab, where your progress " +
                 "is kept.", { action: { label: "Play here", run: playHere }, sticky: true });
+            loadingShown(false);
             return null;
         }).catch(function (error) {
             // the lock refused (storage blocked): nothing is kept to share, so this tab plays

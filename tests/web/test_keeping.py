@@ -281,7 +281,8 @@ class Keeping(unittest.TestCase):
         self.assertEqual(stored(page)[ITEM], damaged, "nothing was written over it")
         self.assertNotIn(ITEM + ".corrupt-1", stored(page))
         told = notices(page)
-        self.assertIn("no room to keep a copy", told.get("storage-damaged-held", ""), told)
+        self.assertEqual(list(told), ["storage-damaged-held"], "one notice, with the choice: %r" % told)
+        self.assertIn("no room to keep a copy", told["storage-damaged-held"])
         notice_action(page, "storage-damaged-held").click()
         self.assertTrue(page.wait_for(lambda: glob.glob(os.path.join(downloads, "*.json")), 10),
                         "the damaged item is saved as a file")
