@@ -13,6 +13,7 @@ import time
 import unittest
 
 import webclient
+from fishing import fish_plain_level
 from pagestore import ITEM, store_item, stored
 from selenium.webdriver.common.by import By
 
@@ -186,37 +187,47 @@ class Keeping(unittest.TestCase):
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
     def test_a_win_survives_a_browser_kill_seconds_later(self):
+        older = item({"FirstTimeLaunch": True, "globleBomb": 5, "globleStar_1": 2})
         cases = [
-            # what the profile held before, the seconds from the win to the kill
-            ("a fresh profile", None, 1.0),
-            ("a fresh profile, a later kill", None, 4.0),
-            ("an old profile in localStorage only", item({"FirstTimeLaunch": True, "globleBomb": 5,
-                                                           "globleStar_0": 2}), 2.0),
+            # what the profile held before, how the win comes, the seconds from it to the kill
+            ("a fresh profile", "played", 2.0),
+            ("a fresh profile", "stored", 0.5),
+            ("an old profile in localStorage only", "stored", 2.0),
         ]
-        for what, older, delay in cases:
-            with self.subTest(profile=what, seconds=delay):
+        for what, how, delay in cases:
+            with self.subTest(profile=what, win=how, seconds=delay):
                 profile = tempfile.mkdtemp(prefix="bw-kill-", dir=self.folder.name)
                 browser = webclient.Browser(profile=profile)
-                page = webclient.Page(browser, self.server, seed=2, clock="commands")
-                if older:
+                page = webclient.Page(browser, self.server, seed=7, clock="commands")
+                if what.startswith("an old"):
                     # as a build before this one left it: no database, the item in localStorage
                     browser.clear_site(self.server, "indexeddb")
                     page.js("localStorage.setItem(arguments[0], arguments[1])", ITEM, older)
                     page.reload()
-                    self.assertEqual(page.cmd("settings")["globleStar_0"], 2, "the old profile's progress is read")
-                page.cmd("wait 1")
-                page.cmd("set globleStar_1 3")
-                page.cmd("set globleScore 50")
+                    self.assertEqual(page.cmd("settings")["globleStar_1"], 2, "the old profile's progress is read")
+                if how == "played":
+                    # level 1 fished to its end by the e2e bot, the game storing its stars
+                    page.cmd("goto play 0")
+                    fish_plain_level(page)
+                    for _ in range(100):
+                        if page.cmd("scene")["scene"] == "LevelComplete":
+                            break
+                        page.cmd("wait 1")
+                    self.assertEqual(page.cmd("scene")["scene"], "LevelComplete", "the level ends")
+                    page.cmd("wait 4")
+                else:
+                    page.cmd("set globleStar_0 3")
+                won = page.cmd("settings")["globleStar_0"]
+                self.assertGreater(won, 0, "the level was won")
                 time.sleep(delay)
                 kill_browser(browser)
                 again = webclient.Browser(profile=profile)
                 try:
-                    page = webclient.Page(again, self.server, seed=2, clock="commands", fresh=False)
+                    page = webclient.Page(again, self.server, seed=7, clock="commands", fresh=False)
                     got = page.cmd("settings")
-                    self.assertEqual((got.get("globleStar_1"), got.get("globleScore")), (3, 50),
-                                     "the win is still stored after the kill")
-                    if older:
-                        self.assertEqual((got.get("globleStar_0"), got.get("globleBomb")), (2, 5),
+                    self.assertEqual(got.get("globleStar_0"), won, "the win is still stored after the kill")
+                    if what.startswith("an old"):
+                        self.assertEqual((got.get("globleStar_1"), got.get("globleBomb")), (2, 5),
                                          "and the old profile's progress with it")
                 finally:
                     again.close()
