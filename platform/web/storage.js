@@ -136,6 +136,8 @@
         try {
             tx = db.transaction(DB_STORE, "readwrite", { durability: "strict" });
             tx.objectStore(DB_STORE).put(text, key);
+            // on its way to the disk now, not at the end of this task (a closing page)
+            if (typeof tx.commit === "function") tx.commit();
         } catch (e) {
             done(false, e);
             return;
