@@ -61,7 +61,7 @@ public:
     bool replaceAll(const std::map<std::string, std::string>& values);
     /// True while an unreadable item that could not be kept aside is left in place unwritten.
     bool holdingDamaged() const { return m_holding; }
-    /// The copy aside of an unreadable item failed after all (the storage put the item back):
+    /// The copy aside of an unreadable item failed after all (the item is still in place):
     /// nothing is written over it until releaseDamaged().
     void holdDamaged();
     /// The player let the unreadable item go: the next flush writes over it.

@@ -323,7 +323,7 @@ EMSCRIPTEN_KEEPALIVE void bw_storage_release() {
     store->flush();
 }
 
-/// The copy of a damaged stored item did not land after all (the page put the item back): the
+/// The copy of a damaged stored item did not land after all (the item is still in place): the
 /// store writes nothing over it until the player chooses.
 EMSCRIPTEN_KEEPALIVE void bw_storage_hold() {
     if (!game || !game->host) return;

@@ -11,7 +11,8 @@
 //
 // One tab plays at a time (a Web Lock): a second tab says the game is open elsewhere and
 // offers "Play here", which asks the playing tab to store what it has and stop, then starts
-// on what is stored now. A tab that gave the game away offers the same, and starts afresh.
+// on what is stored now. A tab that gave the game away offers the same, and then starts again
+// on what is stored then.
 //
 // Module.bwStorage is the game's side (read, write, fault); window.bwStorage the page's
 // (replaceProgress for the progress file, settled, mode).
@@ -162,7 +163,7 @@
         lastWriteOk = false;
         // the newest text of a key is tried again; an older one is replaced by it anyway
         if (!unsaved.has(key) || items.get(key) === text) unsaved.set(key, text);
-        warn("the browser's database refused the progress (" + (error && error.name) + "); trying again");
+        if (!told.has("full")) warn("the browser's database refused the progress (" + (error && error.name) + "); trying again");
         tell("full");
         if (!retryTimer) {
             retryTimer = setTimeout(function () {
