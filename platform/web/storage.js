@@ -107,16 +107,27 @@
         return key.startsWith(ITEM + ".corrupt-");
     }
 
+    /// Starts the item's write to the disk; false when the database refused it at once.
     function put(key, text) {
         if (key === ITEM && asideInFlight > 0) {
             // the damaged item is not written over before its copy is on the disk
             heldBack = text;
-            return;
+            return true;
+        }
+        const aside = isAside(key);
+        let tx;
+        try {
+            tx = db.transaction(DB_STORE, "readwrite", { durability: "strict" });
+            tx.objectStore(DB_STORE).put(text, key);
+            // on its way to the disk now, not at the end of this task (a closing page)
+            if (typeof tx.commit === "function") tx.commit();
+        } catch (e) {
+            return false;
         }
         pending += 1;
-        if (isAside(key)) asideInFlight += 1;
+        if (aside) asideInFlight += 1;
         const done = function (ok, error) {
-            if (isAside(key)) asideInFlight -= 1;
+            if (aside) asideInFlight -= 1;
             if (ok) {
                 if (unsaved.get(key) === text) unsaved.delete(key);
                 lastWriteOk = true;
@@ -128,23 +139,14 @@
             if (asideInFlight === 0 && heldBack !== null) {
                 const next = heldBack;
                 heldBack = null;
-                put(ITEM, next);
+                if (!put(ITEM, next)) failed(ITEM, next, null);
             }
             pending -= 1;
             settle();
         };
-        let tx;
-        try {
-            tx = db.transaction(DB_STORE, "readwrite", { durability: "strict" });
-            tx.objectStore(DB_STORE).put(text, key);
-            // on its way to the disk now, not at the end of this task (a closing page)
-            if (typeof tx.commit === "function") tx.commit();
-        } catch (e) {
-            done(false, e);
-            return;
-        }
         tx.oncomplete = function () { done(true); };
         tx.onabort = function () { done(false, tx.error); };
+        return true;
     }
 
     function failed(key, text, error) {
@@ -170,7 +172,7 @@
                 retryTimer = 0;
                 const again = Array.from(unsaved);
                 unsaved.clear();
-                for (const [k, t] of again) if (items.get(k) === t) put(k, t);
+                for (const [k, t] of again) if (items.get(k) === t && !put(k, t)) failed(k, t, null);
             }, RETRY_MS);
         }
     }
@@ -198,9 +200,14 @@
                 measureRoom();
                 return false;
             }
-            room -= Math.max(0, grows);
+            const had = items.has(key);
+            const before = items.get(key);
             items.set(key, text);
-            put(key, text);
+            if (!put(key, text)) {
+                if (had) items.set(key, before); else items.delete(key);
+                return false;
+            }
+            room -= Math.max(0, grows);
             if (channel) channel.postMessage({ type: "stored", key: key, text: text });
             return true;
         },

@@ -50,21 +50,29 @@ def throw_a_bomb(page):
 
 
 # Acts out a disk with little room, from the next load of the page on: the page's database
-# takes no item longer than window.bwRoom characters (the transaction fails, as a full disk
-# fails it); null lifts the limit.
+# takes no item longer than window.bwRoom characters (null lifts the limit). The write is
+# refused at once (put throws) or, as a real full disk does it, later (the transaction aborts).
 ROOM = """(() => {
     window.bwRoom = %s;
+    const atOnce = %s;
     const put = IDBObjectStore.prototype.put;
+    const commit = IDBTransaction.prototype.commit;
     IDBObjectStore.prototype.put = function (value, key) {
+        if (window.bwRoom === null || typeof value !== "string" || value.length <= window.bwRoom) return put.call(this, value, key);
+        if (atOnce) throw new DOMException("no room", "QuotaExceededError");
+        const tx = this.transaction;
+        tx.bwFails = true;
         const request = put.call(this, value, key);
-        if (window.bwRoom !== null && typeof value === "string" && value.length > window.bwRoom) this.transaction.abort();
+        request.addEventListener("success", () => tx.abort());
         return request;
     };
+    IDBTransaction.prototype.commit = function () { if (!this.bwFails) return commit.call(this); };
 })();"""
 
 
-def little_room(browser, characters):
-    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ROOM % characters})
+def little_room(browser, characters, at_once=False):
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": ROOM % (characters, "true" if at_once else "false")})
 
 
 def browser_process(browser):
@@ -305,13 +313,13 @@ class Keeping(unittest.TestCase):
         self.assertTrue(json.loads(stored(page)[ITEM])["values"]["FirstTimeLaunch"])
 
     def test_each_storage_fault_is_told_once_on_the_page(self):
-        cases = ["blocked", "full", "damaged"]
+        cases = ["blocked", "full", "full at once", "damaged"]
         for fault in cases:
             with self.subTest(fault=fault):
                 browser = self.browser(block_storage=fault == "blocked")
                 page = webclient.Page(browser, self.server, seed=2, clock="commands", fresh=fault != "blocked")
-                if fault == "full":
-                    little_room(browser, 0)
+                if fault.startswith("full"):
+                    little_room(browser, 0, at_once=fault == "full at once")
                     page.reload()
                 elif fault == "damaged":
                     store_item(page, ITEM, '{"format": "brackenwade-settings", "vers')
@@ -320,14 +328,15 @@ class Keeping(unittest.TestCase):
                 throw_a_bomb(page)  # the game goes on, and stores (or tries to) again
                 page.cmd("set globleScore 5")
                 told = notices(page)
-                key = {"blocked": "storage-unavailable", "full": "storage-full", "damaged": "storage-damaged"}[fault]
+                key = {"blocked": "storage-unavailable", "full": "storage-full", "full at once": "storage-full",
+                       "damaged": "storage-damaged"}[fault]
                 self.assertEqual(list(told), [key], "one notice: %r" % told)
                 self.assertEqual(page.js("return document.querySelectorAll('.bw-notice').length"), 1)
                 words = {"blocked": "only while this page is open", "full": "storage is full",
-                         "damaged": "could not be read"}[fault]
+                         "full at once": "storage is full", "damaged": "could not be read"}[fault]
                 self.assertIn(words, told[key])
                 self.assertEqual(page.cmd("settings")["globleBomb"], 2, "the game keeps what it wrote")
-                if fault == "full":
+                if fault.startswith("full"):
                     # room again: the next save gets through
                     page.js("window.bwRoom = null")
                     page.cmd("set globleScore 7")
