@@ -65,10 +65,10 @@ OpenedSettings openSettingsStore(const std::string& dataDir) {
         return opened;
     }
 #ifdef __EMSCRIPTEN__
-    // In the browser the data folder is the page's own storage; the store tells the console
-    // itself, once, about a damaged item kept aside or storage it cannot use.
+    // In the browser the data folder is the page's own storage; the store tells the page
+    // itself (console and notice), once, about a damaged item or storage it cannot use.
     opened.store =
-        std::make_unique<engine::WebSettingsStore>(engine::browserLocalStorage(), engine::browserConsoleWarn);
+        std::make_unique<engine::WebSettingsStore>(engine::browserStorage(), engine::browserStorageFault);
     return opened;
 #else
     std::error_code ec;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the fuzzers (clang, ASan + UBSan + libFuzzer, in build-fuzz/) and runs them:
-#   scripts/fuzz.sh NAME SECONDS     one fuzzer: plist, config, png, settings_store or sim
+#   scripts/fuzz.sh NAME SECONDS     one fuzzer: plist, config, png, settings_store, web_settings_store or sim
 #   scripts/fuzz.sh all SECONDS      each in turn
 # New inputs gather in build-fuzz/corpus/NAME (the seeds in fuzz/corpus/NAME are only read);
 # a failing input lands in build-fuzz/findings/NAME/ and the script fails. The sim fuzzer plays
@@ -11,11 +11,11 @@
 # every time, however much a long run has gathered).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-all="plist config png settings_store sim"
+all="plist config png settings_store web_settings_store sim"
 name=${1:-}
 seconds=${2:-}
 if [ -z "$name" ] || [ -z "$seconds" ]; then
-    echo "usage: scripts/fuzz.sh plist|config|png|settings_store|sim|all SECONDS" >&2
+    echo "usage: scripts/fuzz.sh plist|config|png|settings_store|web_settings_store|sim|all SECONDS" >&2
     exit 2
 fi
 case " $all all " in *" $name "*) ;; *) echo "fuzz: no fuzzer named $name" >&2; exit 2 ;; esac

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+struct WebSettingsStore::Item {
+    nlohmann::json json;
+};
+
 namespace {
 
 constexpr const char* kFormat = "brackenwade-settings";
@@ -17,98 +21,109 @@ bool isBoolText(const std::string& v) {
     return v == "true" || v == "false";
 }
 
+nlohmann::json freshItem() {
+    return nlohmann::json{{"format", kFormat}, {"version", kVersion}, {"values", nlohmann::json::object()}};
+}
+
+/// The value as this build stores it ("true"/"false"/decimal), or nothing for a value it does
+/// not read (text, a fraction, null, past 32 bits), which is kept as it is.
+std::optional<std::string> understood(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_number_unsigned()) {
+        const unsigned long long n = value.get<unsigned long long>();
+        if (n > static_cast<unsigned long long>(INT_MAX)) return std::nullopt;
+        return std::to_string(n);
+    }
+    if (value.is_number_integer()) {
+        const long long n = value.get<long long>();
+        if (n < INT_MIN || n > INT_MAX) return std::nullopt;
+        return std::to_string(n);
+    }
+    return std::nullopt;
+}
+
+nlohmann::json stored(const std::string& value) {
+    if (isBoolText(value)) return value == "true";
+    return std::atoi(value.c_str());
+}
+
 }  // namespace
 
 WebSettingsStore::WebSettingsStore(Storage storage, Report report)
-    : m_storage(std::move(storage)), m_report(std::move(report)) {
+    : m_storage(std::move(storage)), m_report(std::move(report)), m_item(std::make_unique<Item>()) {
+    m_item->json = freshItem();
     std::string text;
     bool found = false;
     if (!m_storage.read || !m_storage.read(kItem, text, found)) {
         m_toldUnwritable = true;
-        m_report(
-            "brackenwade: the browser's storage cannot be read (switched off?); progress lasts only "
-            "while this page is open");
+        m_report(Fault::Unavailable,
+                 "brackenwade: the browser's storage cannot be read (switched off?); progress lasts only "
+                 "while this page is open");
         return;
     }
     if (!found) return;
     std::string why;
-    if (parse(text, m_values, why)) return;
-    m_values.clear();
-    keepAside(text);
-    m_report("brackenwade: the stored progress is not readable (" + why +
-             "); it was kept aside and the game starts afresh");
-}
-
-void WebSettingsStore::keepAside(const std::string& text) {
-    for (int n = 1; n <= kAsideTries; ++n) {
-        const std::string key = std::string(kItem) + ".corrupt-" + std::to_string(n);
-        std::string existing;
-        bool found = false;
-        if (!m_storage.read(key, existing, found)) return;
-        if (found) continue;
-        if (!m_storage.write(key, text)) {
-            m_report("brackenwade: the unreadable progress could not be kept aside (storage full?)");
-        }
+    if (adopt(text, why)) return;
+    if (keepAside(text)) {
+        m_report(Fault::Damaged, "brackenwade: the stored progress is not readable (" + why +
+                                     "); it was kept aside and the game starts afresh");
         return;
     }
+    // no room for a copy: the item stays where it is, and the game writes nothing over it
+    // until the player says it may go
+    m_holding = true;
+    m_report(Fault::DamagedHeld, "brackenwade: the stored progress is not readable (" + why +
+                                     ") and there is no room to keep it aside; it is left as it is and "
+                                     "nothing is stored until the player chooses");
 }
 
-bool WebSettingsStore::parse(const std::string& text, std::map<std::string, std::string>& values,
-                             std::string& why) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+WebSettingsStore::~WebSettingsStore() = default;
+
+bool WebSettingsStore::adopt(const std::string& text, std::string& why) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         why = "not JSON";
         return false;
     }
-    if (!j.contains("format") || j["format"] != kFormat || !j.contains("version") ||
-        j["version"] != kVersion) {
+    const auto format = j.find("format");
+    const auto version = j.find("version");
+    if (format == j.end() || *format != kFormat || version == j.end() || !version->is_number_integer() ||
+        version->get<long long>() < 1) {
         why = "not Brackenwade's settings";
         return false;
     }
-    if (!j.contains("values") || !j["values"].is_object()) {
+    const auto values = j.find("values");
+    if (values == j.end() && version->get<long long>() > kVersion) {
+        // a newer build's item that keeps its values elsewhere: kept whole, ours beside them
+        j["values"] = nlohmann::json::object();
+    } else if (values == j.end() || !values->is_object()) {
         why = "no values";
         return false;
     }
     std::map<std::string, std::string> read;
     for (const auto& [key, value] : j["values"].items()) {
-        if (key.empty()) {
-            why = "an empty key";
-            return false;
-        }
-        if (value.is_boolean()) {
-            read[key] = value.get<bool>() ? "true" : "false";
-        } else if (value.is_number_integer()) {
-            const long long n = value.get<long long>();
-            if (value.is_number_unsigned() &&
-                value.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) {
-                why = "the value of " + key + " is out of range";
-                return false;
-            }
-            if (n < INT_MIN || n > INT_MAX) {
-                why = "the value of " + key + " is out of range";
-                return false;
-            }
-            read[key] = std::to_string(n);
-        } else {
-            why = "the value of " + key + " is neither a bool nor a whole number";
-            return false;
-        }
+        if (auto v = understood(value)) read[key] = *v;
     }
-    values = std::move(read);
+    m_values = std::move(read);
+    m_item->json = std::move(j);
+    m_lastText = text;
     return true;
 }
 
-std::string WebSettingsStore::serialise(const std::map<std::string, std::string>& values) {
-    nlohmann::json v = nlohmann::json::object();
-    for (const auto& [key, value] : values) {
-        if (isBoolText(value)) {
-            v[key] = value == "true";
-        } else {
-            v[key] = std::atoi(value.c_str());
-        }
+bool WebSettingsStore::keepAside(const std::string& text) {
+    for (int n = 1; n <= kAsideTries; ++n) {
+        const std::string key = std::string(kItem) + ".corrupt-" + std::to_string(n);
+        std::string existing;
+        bool found = false;
+        if (!m_storage.read(key, existing, found)) return false;
+        if (found) continue;
+        return m_storage.write && m_storage.write(key, text);
     }
-    nlohmann::json j{{"format", kFormat}, {"version", kVersion}, {"values", v}};
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return false;
+}
+
+std::string WebSettingsStore::serialise() const {
+    return m_item->json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool WebSettingsStore::getBool(const std::string& key, bool fallback) {
@@ -125,14 +140,18 @@ int WebSettingsStore::getInt(const std::string& key, int fallback) {
     return std::atoi(it->second.c_str());
 }
 
+void WebSettingsStore::set(const std::string& key, std::string value) {
+    m_item->json["values"][key] = stored(value);
+    m_values[key] = value;
+    m_changes[key] = std::move(value);
+}
+
 void WebSettingsStore::setBool(const std::string& key, bool value) {
-    m_values[key] = value ? "true" : "false";
-    m_dirty = true;
+    set(key, value ? "true" : "false");
 }
 
 void WebSettingsStore::setInt(const std::string& key, int value) {
-    m_values[key] = std::to_string(value);
-    m_dirty = true;
+    set(key, std::to_string(value));
 }
 
 bool WebSettingsStore::has(const std::string& key) {
@@ -140,27 +159,92 @@ bool WebSettingsStore::has(const std::string& key) {
 }
 
 void WebSettingsStore::remove(const std::string& key) {
-    if (m_values.erase(key)) m_dirty = true;
+    const bool had = m_values.erase(key) != 0;
+    const bool hadRaw = m_item->json["values"].erase(key) != 0;
+    if (had || hadRaw) m_changes[key] = std::nullopt;
 }
 
 bool WebSettingsStore::flush() {
-    if (!m_dirty) return true;
+    if (m_changes.empty() && !m_writeWhole) return true;
+    if (m_holding || !m_storage.write) return false;
+    if (!m_writeWhole && m_storage.read) {
+        // start from what is stored now: another tab or a loaded file may have written since
+        // this store last read it, and only this store's own changes go on top
+        std::string text;
+        bool found = false;
+        std::string why;
+        if (m_storage.read(kItem, text, found) && found && text != m_lastText) {
+            const auto ours = m_values;
+            const auto ourItem = m_item->json;
+            if (adopt(text, why)) {
+                for (const auto& [key, value] : m_changes) {
+                    if (value) {
+                        m_item->json["values"][key] = stored(*value);
+                        m_values[key] = *value;
+                    } else {
+                        m_item->json["values"].erase(key);
+                        m_values.erase(key);
+                    }
+                }
+            } else {
+                // damaged since: this store's copy is the best there is
+                m_values = ours;
+                m_item->json = ourItem;
+            }
+        }
+    }
     // the whole store in one item: it lands in one step or not at all
-    if (m_storage.write && m_storage.write(kItem, serialise(m_values))) {
-        m_dirty = false;
+    const std::string text = serialise();
+    if (m_storage.write(kItem, text)) {
+        m_changes.clear();
+        m_writeWhole = false;
+        m_lastText = text;
         return true;
     }
     if (!m_toldUnwritable) {
         m_toldUnwritable = true;
-        m_report(
-            "brackenwade: the browser's storage refused the progress (full or switched off); the game "
-            "goes on and tries again at the next save");
+        m_report(Fault::Full,
+                 "brackenwade: the browser's storage refused the progress (full or switched off); the game "
+                 "goes on and tries again at the next save");
     }
     return false;
 }
 
 std::map<std::string, std::string> WebSettingsStore::dump() {
     return m_values;
+}
+
+bool WebSettingsStore::replaceAll(const std::map<std::string, std::string>& values) {
+    const auto oldValues = m_values;
+    const auto oldItem = m_item->json;
+    const auto oldChanges = m_changes;
+    const bool oldHolding = m_holding;
+    nlohmann::json fresh = nlohmann::json::object();
+    for (const auto& [key, value] : values) fresh[key] = stored(value);
+    m_item->json["values"] = std::move(fresh);
+    m_values = values;
+    m_changes.clear();
+    m_holding = false;
+    m_writeWhole = true;
+    if (flush()) return true;
+    m_values = oldValues;
+    m_item->json = oldItem;
+    m_changes = oldChanges;
+    m_holding = oldHolding;
+    m_writeWhole = false;
+    return false;
+}
+
+void WebSettingsStore::holdDamaged() {
+    m_holding = true;
+    // the item as stored now is the damaged one: the release writes the whole store over it
+    m_writeWhole = false;
+}
+
+void WebSettingsStore::releaseDamaged() {
+    if (!m_holding) return;
+    m_holding = false;
+    m_writeWhole = true;
 }
 
 }  // namespace engine

@@ -7,9 +7,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/Launch.hpp"
@@ -17,6 +21,7 @@
 #include "engine/backends/web/WebAudio.hpp"
 #include "engine/backends/web/WebGlRenderer.hpp"
 #include "engine/core/Letterbox.hpp"
+#include "engine/services/WebSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "platform/headless/SimCommands.hpp"
 
@@ -66,6 +71,7 @@ struct WebGame {
     bool clockByCommands = false;
     bool drawOwed = true;  // commands' clock: what is on screen has changed since the last frame
     bool hidden = false;
+    bool elsewhere = false;    // another tab plays (or this one is starting again): no frame, no input
     bool contextLost = false;  // nothing is drawn until the browser gives the context back
     bool touching = false;
     double lastMs = -1.0;
@@ -137,7 +143,12 @@ EM_BOOL tick(double nowMs, void*) {
     }
     const double elapsed = (nowMs - game->lastMs) / 1000.0;
     game->lastMs = nowMs;
-    if (game->hidden) {
+    if (game->elsewhere && !game->hidden) {
+        // the game stands still; a new canvas size still gets the frame as it stands
+        if (game->drawOwed && !game->contextLost) drawFrame(false);
+        return EM_TRUE;
+    }
+    if (game->hidden || game->elsewhere) {
         game->owed = 0.0;
         return EM_TRUE;
     }
@@ -229,7 +240,7 @@ EMSCRIPTEN_KEEPALIVE void bw_layout(int cssWidth, int cssHeight, double dpr) {
 /// over, for a scroll or a gesture of its own: no tap); canvas CSS pixels from its top-left
 /// corner.
 EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
-    if (!game || !game->host || game->hidden) return;
+    if (!game || !game->host || game->hidden || game->elsewhere) return;
     engine::Director* director = engine::Director::getInstance();
     using Phase = engine::EventDispatcher::Phase;
     if (phase == 0) {
@@ -246,12 +257,19 @@ EMSCRIPTEN_KEEPALIVE void bw_pointer(int phase, float x, float y) {
 
 /// A key released (6 is the back key, 7 Escape).
 EMSCRIPTEN_KEEPALIVE void bw_key(int code) {
-    if (game && game->host && !game->hidden) engine::Director::getInstance()->queueKeyReleased(code);
+    if (game && game->host && !game->hidden && !game->elsewhere)
+        engine::Director::getInstance()->queueKeyReleased(code);
 }
 
 /// The page was hidden (1) or shown again (0).
 EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
     if (!game || !game->host) return;
+    if (game->elsewhere) {
+        // the game stays stopped; a shown tab draws it as it stands
+        game->hidden = hidden != 0;
+        game->drawOwed = true;
+        return;
+    }
     game->hidden = hidden != 0;
     game->touching = false;
     if (game->hidden) {
@@ -263,6 +281,63 @@ EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
         // time away is not owed: the next display frame starts the clock afresh
         game->lastMs = -1.0;
     }
+}
+
+/// Another tab takes the game over: what was written is stored, and from now on this tab runs
+/// no frame and takes no input (the page offers to play here again, which starts it afresh).
+/// Returns whether the store took the last writes.
+EMSCRIPTEN_KEEPALIVE int bw_play_elsewhere() {
+    if (!game || !game->host) return 1;
+    game->host->background();
+    game->elsewhere = true;
+    game->touching = false;
+    return game->host->settings().flush() ? 1 : 0;
+}
+
+/// Replaces the stored progress with a checked progress file's values, one "KEY VALUE" line
+/// each (true, false or a 32-bit integer), through the game's store. Returns "" once they are
+/// stored, the game stopped until the page starts again, or what went wrong (nothing changed).
+EMSCRIPTEN_KEEPALIVE const char* bw_replace_progress(const char* lines) {
+    if (!game || !game->host) return "the game is not running";
+    auto* store = dynamic_cast<engine::WebSettingsStore*>(&game->host->settings());
+    if (!store) return "this page keeps no stored progress";
+    std::map<std::string, std::string> values;
+    std::istringstream in(lines ? lines : "");
+    std::string key, value;
+    while (in >> key >> value) {
+        if (value != "true" && value != "false") {
+            char* end = nullptr;
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            if (*end != '\0' || n < INT_MIN || n > INT_MAX)
+                return "a value that is neither a bool nor a whole number";
+        }
+        values[key] = value;
+    }
+    // no frame runs from here on, so nothing the running game does can write over the file
+    game->host->background();
+    if (!store->replaceAll(values)) {
+        game->host->foreground();
+        return "this browser keeps no stored progress (storage is switched off or full)";
+    }
+    game->elsewhere = true;
+    return "";
+}
+
+/// The player let a damaged stored item go (the page saved it as a file): the game's progress
+/// is stored over it now.
+EMSCRIPTEN_KEEPALIVE void bw_storage_release() {
+    if (!game || !game->host) return;
+    auto* store = dynamic_cast<engine::WebSettingsStore*>(&game->host->settings());
+    if (!store) return;
+    store->releaseDamaged();
+    store->flush();
+}
+
+/// The copy of a damaged stored item did not land after all (the item is still in place): the
+/// store writes nothing over it until the player chooses.
+EMSCRIPTEN_KEEPALIVE void bw_storage_hold() {
+    if (!game || !game->host) return;
+    if (auto* store = dynamic_cast<engine::WebSettingsStore*>(&game->host->settings())) store->holdDamaged();
 }
 
 /// The player closed the full-screen ad (its close button, or the back key on it).

@@ -8,9 +8,6 @@
     const FILE_NAME = "brackenwade-progress.json";
     const FORMAT = "brackenwade-progress";
     const VERSION = 1;
-    // the game's store: one item in localStorage holding every key, read once at its start
-    const STORE_ITEM = "brackenwade.settings";
-    const STORE_FORMAT = "brackenwade-settings";
     const MAX_BYTES = 64 * 1024;  // a real file is about 3 KB
     const INT_MIN = -2147483648;
     const INT_MAX = 2147483647;
@@ -168,19 +165,17 @@
         say("progress saved as " + FILE_NAME, false);
     }
 
-    /// Replaces the whole store with `settings` in one write and starts the game again on it.
-    /// Returns an error text, or "" once the page is starting again.
+    /// Replaces the whole store with `settings` in one write, through the game's own store (so
+    /// the running game cannot write its old copy over it), and starts the game again on it.
+    /// Resolves with an error text, or "" once the page is starting again.
     function apply(settings) {
-        // no frame runs from here on, so nothing the running game does can write over the file
-        ask("background");
-        try {
-            window.localStorage.setItem(STORE_ITEM, JSON.stringify({ format: STORE_FORMAT, version: 1, values: settings }));
-        } catch (e) {
-            ask("foreground");
-            return "this browser keeps no stored progress (storage is switched off or full)";
-        }
-        location.reload();
-        return "";
+        const storage = window.bwStorage;
+        if (!storage) return Promise.resolve("this browser keeps no stored progress (storage is switched off or full)");
+        return storage.replaceProgress(settings).then(function (problem) {
+            if (problem) return problem;
+            location.reload();
+            return "";
+        });
     }
 
     function load(fileList) {
@@ -194,8 +189,12 @@
                 console.info("progress file refused: " + checked.detail);
                 return say(checked.error + "; nothing was changed", true);
             }
-            const problem = apply(checked.settings);
-            say(problem ? problem + "; nothing was changed" : "loading progress...", !!problem);
+            say("loading progress...", false);
+            return apply(checked.settings).then(function (problem) {
+                if (problem) say(problem + "; nothing was changed", true);
+            }).catch(function (error) {
+                say("the progress could not be stored (" + error.message + ")", true);
+            });
         }, function () {
             say("this file could not be read; nothing was changed", true);
         }).catch(function (error) {

@@ -1,27 +1,20 @@
 """The page's store and its life in a tab: progress survives a reload, a hidden tab stops the
-level clock, a damaged stored value is reported once and kept aside while the game goes on
-afresh, and with storage switched off the game still plays."""
+level clock, a damaged stored item is reported once and kept aside while the game goes on
+afresh, and with storage switched off the game still plays. (Items this build reads in part,
+a newer version's among them, are in test_keeping.)"""
 import json
 import time
 import unittest
 
 import webclient
-
-ITEM = "brackenwade.settings"
+from pagestore import ITEM, store_item
+from pagestore import stored as stored_items
 
 DAMAGED = [
     ("not JSON", "{\"format\": \"brackenwade-settings\", \"vers"),
     ("another program's item", json.dumps({"theme": "dark"})),
-    ("another version", json.dumps({"format": "brackenwade-settings", "version": 9, "values": {}})),
-    ("a value of text", json.dumps({"format": "brackenwade-settings", "version": 1, "values": {"globleBomb": "lots"}})),
-    ("an int past 32 bits", json.dumps({"format": "brackenwade-settings", "version": 1,
-                                        "values": {"globleScore": 2 ** 40}})),
+    ("no values", json.dumps({"format": "brackenwade-settings", "version": 1})),
 ]
-
-
-def stored_items(page):
-    return page.js("const out = {}; for (let i = 0; i < localStorage.length; ++i) {"
-                   " const k = localStorage.key(i); out[k] = localStorage.getItem(k); } return out;")
 
 
 def throw_a_bomb(page):
@@ -95,7 +88,7 @@ class Storage(unittest.TestCase):
         for what, text in DAMAGED:
             with self.subTest(item=what):
                 page = webclient.Page(self.browser, self.server, seed=2, clock="commands")
-                page.js("localStorage.setItem(arguments[0], arguments[1])", ITEM, text)
+                store_item(page, ITEM, text)
                 seen = len(self.browser.console())
                 page.reload()
                 reports = self.browser.problems(since=seen)
