@@ -18,7 +18,7 @@ libsqlite3-dev:arm64 libsdl2-ttf-dev:arm64"
 WEB_PACKAGES="emscripten libstb-dev fonttools brotli"
 # The browser tests (scripts/test-web.sh): headless Chromium driven through Selenium, pictures
 # compared with PIL.
-WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil"
+WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil python3-brotli python3-fonttools"
 
 native=$(dpkg --print-architecture)
 # A plain name means the machine's own architecture (or an architecture-free package): once

@@ -39,6 +39,9 @@ def accepted(header):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # a request line that cannot be read is answered with a status line too (the library's
+    # default, HTTP/0.9, sends a bare body that a client cannot tell from a page)
+    default_request_version = "HTTP/1.0"
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".wasm": "application/wasm",
@@ -89,7 +92,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         sent = full
         taken = accepted(self.headers.get("Accept-Encoding"))
         for name, suffix in ENCODINGS:
-            if name in taken and os.path.isfile(full + suffix):
+            # a copy older than its file is stale (the file was changed by hand): not sent
+            if name in taken and os.path.isfile(full + suffix) and os.path.getmtime(full + suffix) >= os.path.getmtime(full):
                 encoding, sent = name, full + suffix
                 break
         try:
@@ -99,7 +103,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         try:
             fs = os.fstat(f.fileno())
+            # a validator, so that a browser (and the service worker's install, which asks
+            # again for what the page has just loaded) gets "not modified" instead of the bytes
+            tag = '"%x-%x-%s"' % (fs.st_mtime_ns, fs.st_size, encoding or "identity")
+            if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                f.close()
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                if any(os.path.isfile(full + suffix) for _, suffix in ENCODINGS):
+                    self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return None
             self.send_response(200)
+            self.send_header("ETag", tag)
             self.send_header("Content-Type", ctype)
             self.send_header("Content-Length", str(fs.st_size))
             self.send_header("Last-Modified", self.date_time_string(int(os.stat(full).st_mtime)))

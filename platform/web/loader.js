@@ -33,6 +33,12 @@
     let written = 0;  // packages written into the file system, in order
     let fsReady = false;
     let waiting = false;
+    let completed;
+    // resolves once every package is in and the game runs (never, if the start failed)
+    const complete = new Promise(function (resolve) { completed = resolve; });
+    function checkComplete() {
+        if (!failed && Module && Module.calledRun && !Module.bwFailed && written === packages.length) completed();
+    }
 
     // The bar: the bytes received of the wasm and the packages the player waits for now (the
     // first at the start; while a screen is held, the first one not arrived yet).
@@ -71,6 +77,8 @@
         download: "The game could not be downloaded: part of it did not arrive. Check your connection and try again.",
         start: "The game could not start: its files do not fit together (an update may be half-way through). " +
             "Try again in a minute.",
+        offline: "The game's offline copy is damaged, and mending it needs the network once. Connect to the " +
+            "internet and try again.",
         webgl: "This browser cannot draw the game: WebGL is switched off or missing. Turn on hardware " +
             "acceleration in the browser's settings, or open the game in another browser.",
     };
@@ -95,9 +103,14 @@
         console.warn("brackenwade: the game did not start (" + kind + "): " + detail);
         const fromCopy = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
         if (kind !== "webgl" && fromCopy && !recovering) {
-            // once: the offline copy goes, and the page loads again from the network
-            try { window.sessionStorage.setItem(RECOVERING, "1"); } catch (e) { /* tried once anyway */ }
-            dropOfflineCopy().catch(function () {}).then(function () { window.location.reload(); });
+            // once: the offline copy goes, and the page loads again from the network, if there
+            // is one (the worker's own file is never answered from the copy); with none, the copy
+            // stays, the better for a later start to mend it
+            fetch("sw.js", { cache: "no-store" }).then(function (response) {
+                if (!response.ok) throw new Error("sw.js answered " + response.status);
+                try { window.sessionStorage.setItem(RECOVERING, "1"); } catch (e) { /* tried once anyway */ }
+                return dropOfflineCopy().catch(function () {}).then(function () { window.location.reload(); });
+            }).catch(function () { tell(MESSAGES.offline, true); });
             return;
         }
         tell(MESSAGES[kind], kind !== "webgl");
@@ -180,6 +193,7 @@
             }
         }
         showProgress();
+        checkComplete();
     }
 
     function failedWith(error) {
@@ -252,6 +266,7 @@
             }]);
             module.postRun = (module.postRun || []).concat([function () {
                 try { window.sessionStorage.removeItem(RECOVERING); } catch (e) { /* nothing kept */ }
+                setTimeout(checkComplete, 0);
             }]);
             module.onAbort = function (what) { fail("start", String(what)); };
             module.bwStartFailed = function (why) {
@@ -271,6 +286,8 @@
             document.body.append(script);
         },
         fail: fail,
+        /// Resolves once the whole game has arrived and runs.
+        complete: function () { return complete; },
         /// How far the download is: bytes received of each package and of the wasm.
         progress: function () {
             return { wasm: wasmReceived, packages: received.slice(), written: written, waiting: waiting };

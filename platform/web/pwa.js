@@ -1,6 +1,7 @@
 // Registers the service worker that keeps the build for play with no network. Registered once
-// the page has loaded, so that it never competes with the game's own download; a page whose
-// browser has no service workers, or has them switched off, plays on from the network.
+// the whole game has arrived (loader.js), so that its install, which asks the server again for
+// every file, never competes with the game's own download; a page whose browser has no service
+// workers, or has them switched off, plays on from the network.
 //
 // A new build that waits to take over is told to the page as a "bw-update" event on window,
 // detail {state: "waiting", otherWindows: N} (N: the game's other open windows, which keep it
@@ -27,7 +28,7 @@
         const worker = navigator.serviceWorker.controller;
         if (worker) worker.postMessage({ type: "staying" });
     });
-    window.addEventListener("load", function () {
+    function register() {
         navigator.serviceWorker.register("sw.js").then(function (registration) {
             if (registration.waiting && navigator.serviceWorker.controller) updateWaiting(null);
             // a newer build that arrived during this visit takes over at the next start
@@ -41,5 +42,12 @@
         }, function (error) {
             console.info("brackenwade: no offline copy (" + error.message + ")");
         });
+    }
+    window.addEventListener("load", function () {
+        if (window.bwLoader) {
+            window.bwLoader.complete().then(register);
+        } else {
+            register();
+        }
     });
 })();
