@@ -92,7 +92,7 @@ class ReproducibleBuild(unittest.TestCase):
         self.assertEqual(sorted(names), [n for n in on_disk if n != "SpaceScreenPortrait.png"],
                          "every asset of the folder but the portrait splash, which the page never shows")
         stages = [p["stage"] for p in index["packages"]]
-        self.assertEqual(stages, ["start", "main", "rest"])
+        self.assertEqual(stages, ["start", "main", "music", "rest"])
         first = [f[0] for f in index["packages"][0]["files"]]
         self.assertIn("SpaceScreenLandscape.png", first)
         self.assertIn("arial.ttf", first)

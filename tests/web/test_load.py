@@ -108,6 +108,25 @@ class StagedLoad(unittest.TestCase):
         self.assertLess(dark, 64 * 40 // 10, "the level map is drawn whole")
         self.assertEqual(webclient.lines(self.browser.problems()), [])
 
+    def test_the_music_that_comes_after_its_screen_starts_when_it_has_come(self):
+        held = threading.Event()
+        self.addCleanup(held.set)
+        self.server.faults["brackenwade-music.data"] = lambda n: ("hold", held)
+        page = fresh_page(self.browser, self.server)
+        page.wait_ready()
+        self.assertTrue(page.wait_for_scene("MainScreen", 20))
+        page.cmd("wait 1")
+        self.assertTrue(page.js("return document.getElementById('loading').hidden"),
+                        "the main screen does not wait for its music")
+        left, top, width, height = page.canvas_rect()
+        page.click_point(width * 0.1, height * 0.1)  # a touch on no control starts the sound
+        self.assertTrue(page.wait_for(lambda: page.js("return Module.bwAudio && Module.bwAudio.running()"), 5))
+        self.assertFalse(page.js("return !!Module.bwAudio.music"), "no music yet: it has not come")
+        held.set()
+        self.assertTrue(page.wait_for(lambda: page.js("return !!Module.bwAudio.music"), 20),
+                        "the music plays once its package is in")
+        self.assertEqual(webclient.lines(self.browser.problems()), [])
+
 
 class FailedFirstVisit(unittest.TestCase):
     """Each file of the page answered with a server error on a first visit."""
@@ -122,6 +141,7 @@ class FailedFirstVisit(unittest.TestCase):
         ("loader.js", 500, False),
         ("brackenwade-page.js", 404, False),
         ("brackenwade-main.data", 500, True),
+        ("brackenwade-music.data", 404, True),
         ("brackenwade-rest.data", 404, True),
     ]
 
