@@ -188,7 +188,7 @@ def main():
                 browser.close()
         streaming = [name for name, _ in fetched["wasm"]]
         wasm = [r for r in fetched["resources"] if r["name"] == "brackenwade.wasm"]
-        data = [r for r in fetched["resources"] if r["name"] == "brackenwade.data"]
+        data = [r for r in fetched["resources"] if r["name"] == "brackenwade-start.data"]  # the first package
         page_bytes = fetched["page"]["bytes"] + sum(r["bytes"] for r in fetched["resources"])
         report.update(load_ms=loads, offline_load_ms=offline, wasm_calls=streaming, fetched_bytes=page_bytes)
         print("load to first drawn frame, fresh profile: median %.0f ms (%s) (goal <= 1500 ms)"
@@ -197,7 +197,7 @@ def main():
         print("wasm compiled by: %s%s" % (", ".join(streaming) or "nothing seen",
                                           " (while it downloads)" if "instantiateStreaming" in streaming else ""))
         if wasm and data:
-            print("  wasm downloaded by %.0f ms, assets by %.0f ms, first frame at %.0f ms"
+            print("  wasm downloaded by %.0f ms, first assets by %.0f ms, first frame at %.0f ms"
                   % (wasm[0]["end"], data[0]["end"], fetched["firstFrame"]))
         print("bytes fetched on a first visit: %.2f MB" % (page_bytes / 1e6))
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the browser version: build-web.sh [DIR] (default build-web/); the page lands in
-# DIR/site/ (index.html, brackenwade.js, brackenwade.wasm, brackenwade.data and the page's
+# DIR/site/ (index.html, brackenwade.js, brackenwade.wasm, the asset packages brackenwade-*.data and the page's
 # files). The assets are drawn by the native asset generator first (build/assets). Debian's
 # emscripten works offline from its own cache (never set EM_CACHE); its JavaScript optimiser
 # needs NODE_PATH.

@@ -13,10 +13,12 @@ ARM64_PACKAGES="g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 lib
 libsqlite3-dev:arm64 libsdl2-ttf-dev:arm64"
 
 # The browser build (emcc, offline) and the header-only libraries it shares with the desktop.
-WEB_PACKAGES="emscripten libstb-dev"
+# The asset packages: the font cut to the glyphs the game draws (pyftsubset) and the compressed
+# copies of the text files and the wasm (brotli).
+WEB_PACKAGES="emscripten libstb-dev fonttools brotli"
 # The browser tests (scripts/test-web.sh): headless Chromium driven through Selenium, pictures
 # compared with PIL.
-WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil"
+WEB_PACKAGES="$WEB_PACKAGES chromium chromium-driver python3-selenium python3-pil python3-brotli python3-fonttools"
 
 # The desktop game's install and Debian package (scripts/package.sh) and their tests
 # (tests/install/): the desktop entry's and the metainfo's validators, lintian, dpkg-shlibdeps

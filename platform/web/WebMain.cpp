@@ -34,6 +34,8 @@ constexpr int kMaxCatchUpSteps = 4;
 // is 16.7 ms, and the browser needs its share of it
 constexpr double kFrameBudgetMs = 10.0;
 constexpr const char* kAssetFolder = "/assets";
+// written by the page before the game starts: every packaged picture and its size
+constexpr const char* kAssetIndex = "/assets-index.txt";
 
 // clang-format off
 EM_JS(void, bw_open_url, (const char* url), {
@@ -45,6 +47,13 @@ EM_JS(void, bw_place_canvas, (int x, int y, int cssWidth, int cssHeight, int pix
 });
 EM_JS(void, bw_show_ads, (int banner, int screen, int secondsLeft, int finished), {
     if (Module.bwShowAds) Module.bwShowAds(banner, screen, secondsLeft, finished);
+});
+EM_JS(void, bw_waiting, (int waiting), {
+    // a screen waits for pictures still on their way: the page's loading bar covers it
+    if (Module.bwWaiting) Module.bwWaiting(waiting);
+});
+EM_JS(void, bw_start_failed, (const char* why), {
+    if (Module.bwStartFailed) Module.bwStartFailed(UTF8ToString(why));
 });
 EM_JS(void, bw_first_frame, (), {
     // page load to the first drawn frame, for the page's benchmark
@@ -74,6 +83,7 @@ struct WebGame {
     bool elsewhere = false;    // another tab plays (or this one is starting again): no frame, no input
     bool contextLost = false;  // nothing is drawn until the browser gives the context back
     bool touching = false;
+    bool waiting = false;  // the screen's pictures are still on their way: the game is held
     double lastMs = -1.0;
     double owed = 0.0;
     int pixelWidth = 1;
@@ -153,7 +163,12 @@ EM_BOOL tick(double nowMs, void*) {
         return EM_TRUE;
     }
     int steps = 0;
-    if (game->clockByCommands) {
+    if (game->waiting && !game->clockByCommands) {
+        // held until the pictures are there: drawn again (unseen, under the page's bar) to
+        // see whether they are, and the time held is not owed
+        drawFrame(false);
+        game->owed = 0.0;
+    } else if (game->clockByCommands) {
         // drawn when a command or a new canvas size asked for it: at most once a display frame,
         // however many commands came (a browser that draws every frame answers the tests slowly)
         if (game->drawOwed) drawFrame(false);
@@ -168,8 +183,13 @@ EM_BOOL tick(double nowMs, void*) {
         for (int i = 0; i + 1 < steps; ++i) game->host->step(nullptr);
         drawFrame(true);
     }
+    const bool waitingNow = !game->contextLost && game->renderer->picturesPending() > 0;
+    if (waitingNow != game->waiting) {
+        game->waiting = waitingNow;
+        bw_waiting(waitingNow ? 1 : 0);
+    }
     showAds();
-    bw_first_frame();
+    if (!game->waiting) bw_first_frame();
     // what is left of the frame decodes pictures ahead of need
     if (!game->contextLost) {
         const double warmStarted = emscripten_get_now();
@@ -346,6 +366,14 @@ EMSCRIPTEN_KEEPALIVE void bw_ads_close() {
     game->host->ads().closeFullScreen();
 }
 
+/// The page wrote another asset package into the asset folder.
+EMSCRIPTEN_KEEPALIVE void bw_assets_arrived() {
+    if (!game || !game->renderer) return;
+    game->assets->filesArrived();
+    game->renderer->picturesArrived();
+    game->drawOwed = true;
+}
+
 /// The browser has started sound (after the first touch).
 EMSCRIPTEN_KEEPALIVE void bw_audio_unlocked() {}
 
@@ -432,6 +460,7 @@ int main(int argc, char** argv) {
     g->context = emscripten_webgl_create_context("#canvas", &attributes);
     if (g->context <= 0) {
         std::fprintf(stderr, "brackenwade: this browser gives no WebGL\n");
+        bw_start_failed("webgl");
         return 1;
     }
     emscripten_webgl_make_context_current(g->context);
@@ -449,7 +478,7 @@ int main(int argc, char** argv) {
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, contextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, contextRestored);
 
-    g->assets = std::make_shared<engine::WebAssets>(kAssetFolder);
+    g->assets = std::make_shared<engine::WebAssets>(kAssetFolder, kAssetIndex);
     g->audio = std::make_unique<engine::WebAudio>(*g->assets);
     g->renderer = std::make_unique<engine::WebGlRenderer>(*g->assets);
     options.assets = kAssetFolder;

@@ -1,6 +1,7 @@
 // The page around the game: lays the canvas out, turns pointer, key and visibility events into
 // the game's input, draws the simulated ads over the canvas, and offers the sim's protocol as
-// window.brackenwade.command(line). brackenwade.js (emscripten's output) loads after this file.
+// window.brackenwade.command(line). brackenwade.js (emscripten's output) is added by loader.js
+// once this file has made the Module.
 "use strict";
 (function () {
   const params = new URLSearchParams(window.location.search);
@@ -31,6 +32,7 @@
     locateFile: function (path) { return path; },
     // after main(): the game runs
     postRun: [function () {
+      if (Module.bwFailed) return;  // main() found no way to draw: the loader says so
       ready = true;
       document.getElementById("loading").hidden = true;
       layout();
@@ -38,6 +40,8 @@
     }],
   };
   window.Module = Module;
+  // the download in stages and its loading screen (loader.js), which adds brackenwade.js
+  if (window.bwLoader) window.bwLoader.attach(Module);
 
   // The canvas: the largest 5:3 box in the page, laid out by the game (its letterbox), sharp at
   // the screen's pixel density.

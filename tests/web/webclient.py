@@ -7,6 +7,7 @@ BW_ASSETS (the native sim and its asset folder, default build/...), BW_CHROMIUM 
 BW_CHROMEDRIVER (else found on PATH)."""
 import functools
 import http.server
+import importlib.util
 import io
 import json
 import os
@@ -89,20 +90,43 @@ def chromedriver_binary():
     return find_program("BW_CHROMEDRIVER", ["chromedriver"])
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    # instantiateStreaming insists on application/wasm
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                             ".js": "text/javascript", ".json": "application/json", ".data": "application/octet-stream"})
+def _serve_web():
+    """scripts/serve-web.py as a module: the tests serve the site as players' servers do (the
+    wasm and text compressed, every visit asking again, malformed paths refused)."""
+    spec = importlib.util.spec_from_file_location("serve_web", os.path.join(ROOT, "scripts", "serve-web.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
-    def end_headers(self):
-        # every visit asks again, so a changed build is seen at once (the service worker caches)
-        self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
+
+class _Handler(_serve_web().Handler):
 
     def do_GET(self):
         self.server.requests.append(self.path)
-        super().do_GET()
+        file = self.path.split("?", 1)[0].lstrip("/") or "index.html"
+        count = self.server.counts[file] = self.server.counts.get(file, 0) + 1
+        fault = self.server.faults.get(file)
+        answer = fault(count) if fault else None
+        if answer is None:
+            return super().do_GET()
+        kind, value = answer
+        if kind == "status":
+            self.send_error(value)
+            return
+        if kind == "hold":
+            value.wait(120)  # a threading.Event: the file comes when the test lets it
+            return super().do_GET()
+        with open(os.path.join(self.directory, file), "rb") as f:
+            data = f.read()
+        if kind == "cut":
+            data = data[:int(len(data) * value)]
+        elif kind == "bytes":
+            data = value
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(file))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
 
     def log_message(self, *args):
         pass
@@ -117,6 +141,11 @@ class SiteServer:
         # a given port: the same origin again after a stop (the site's storage and worker are the origin's)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(_Handler, directory=folder))
         self.httpd.requests = self.requests = []
+        # file -> fault(n): for the file's n-th request, None (served as it is), ("status", code),
+        # ("cut", fraction of its bytes), ("bytes", other bytes) or ("hold", event) (served once
+        # the threading.Event is set)
+        self.httpd.faults = self.faults = {}
+        self.httpd.counts = self.counts = {}
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -136,7 +165,7 @@ class SiteServer:
 class Browser:
     """One headless Chromium with its own fresh profile folder (or the one given, to come back
     to a profile), its console collected. `block_storage` switches site storage off as a
-    private window or a strict setting does.
+    private window or a strict setting does; `flags` are more command-line switches.
 
     It runs with Chromium's own autoplay rule (sound starts only after a gesture that counts),
     as a player's browser does. Every page it opens records its uncaught errors and unhandled
@@ -144,7 +173,7 @@ class Browser:
     walk is checked. A test that causes some on purpose reads them with
     page_errors(forget=True)."""
 
-    def __init__(self, profile=None, block_storage=False, size=WIDE):
+    def __init__(self, profile=None, block_storage=False, size=WIDE, flags=()):
         self.own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="bw-chromium-")
         options = webdriver.ChromeOptions()
@@ -152,7 +181,7 @@ class Browser:
         for flag in ["--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
                      "--disable-background-networking", "--disable-component-update", "--no-first-run",
                      "--disable-sync", "--disable-default-apps", "--user-data-dir=" + self.profile,
-                     "--window-size=%d,%d" % size]:
+                     "--window-size=%d,%d" % size] + list(flags):
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox

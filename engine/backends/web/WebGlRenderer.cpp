@@ -136,6 +136,7 @@ void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight) {
     m_drawCalls = 0;
     m_decodeMs = m_uploadMs = 0.0;
     m_loaded = 0;
+    m_pending = 0;
     m_vertices.clear();
     m_batchTexture = 0;
 
@@ -163,6 +164,7 @@ void WebGlRenderer::endFrame() {
     m_lastDecodeMs = m_decodeMs;
     m_lastUploadMs = m_uploadMs;
     m_lastLoaded = m_loaded;
+    m_lastPending = m_pending;
     for (auto it = m_labels.begin(); it != m_labels.end();) {
         if (m_frame - it->second.texture.lastUsed > kLabelKeepFrames) {
             dropTexture(it->second.texture.id, it->second.texture.width, it->second.texture.height);
@@ -205,6 +207,11 @@ std::size_t WebGlRenderer::warmPictures(double frameStartMs, double budgetMs) {
     return m_warmList.size() - m_warmNext;
 }
 
+void WebGlRenderer::picturesArrived() {
+    m_warmListed = false;
+    m_warmNext = 0;
+}
+
 void WebGlRenderer::dropTexture(unsigned& id, int width, int height) {
     if (!id) return;
     glDeleteTextures(1, &id);
@@ -233,6 +240,11 @@ unsigned WebGlRenderer::picture(const std::string& file) {
     if (found != m_pictures.end()) {
         found->second.lastUsed = m_frame;
         return found->second.id;
+    }
+    if (m_assets.pending(file)) {
+        // its package is on its way: nothing is cached, the next frame looks again
+        ++m_pending;
+        return 0;
     }
     Texture loaded = loadPicture(file);
     loaded.lastUsed = m_frame;

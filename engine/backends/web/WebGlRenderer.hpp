@@ -42,6 +42,9 @@ public:
     /// when the frame had done almost nothing yet. Returns how many pictures are left.
     std::size_t warmPictures(double frameStartMs, double budgetMs);
 
+    /// More packaged files are in the asset folder: the warm-up lists the pictures again.
+    void picturesArrived();
+
     /// The GL context was lost and is back: every GL object of the old one is gone. Makes the
     /// program and buffers again and forgets every texture (pictures, labels, the particles'
     /// dot), so the next frame draws everything anew and the warm-up refills the rest.
@@ -64,6 +67,9 @@ public:
     double decodeMs() const { return m_lastDecodeMs; }
     double uploadMs() const { return m_lastUploadMs; }
     int picturesLoaded() const { return m_lastLoaded; }
+    /// Pictures the last frame was to draw whose package has not arrived yet (drawn as
+    /// nothing; the host holds the game until they are there).
+    int picturesPending() const { return m_lastPending; }
     /// Bytes of texture memory held now (4 bytes a pixel: pictures, labels, the fixed ones).
     std::size_t textureBytes() const { return m_textureBytes; }
 
@@ -115,6 +121,7 @@ private:
     double m_decodeMs = 0.0, m_uploadMs = 0.0;
     double m_lastDecodeMs = 0.0, m_lastUploadMs = 0.0;
     int m_loaded = 0, m_lastLoaded = 0;
+    int m_pending = 0, m_lastPending = 0;
     std::size_t m_textureBytes = 0;
 
     // the warm-up: every packaged picture, in name order, and how far it has got
