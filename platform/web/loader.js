@@ -26,6 +26,7 @@
 
     let failed = false;
     let Module = null;
+    let holdingStart = false;  // the program waits for the first package
     let wasmReceived = 0;
     const packages = index ? index.packages : [];
     const received = packages.map(() => 0);
@@ -180,7 +181,12 @@
             more = true;
         }
         if (!more) return;
-        if (written === 1 && !Module.calledRun) Module.removeRunDependency("bw-assets");
+        // the program's run dependencies are one counter: only what this file added is taken
+        // back (the stored items hold the start with one of their own)
+        if (written === 1 && holdingStart) {
+            holdingStart = false;
+            Module.removeRunDependency("bw-assets");
+        }
         if (Module.calledRun && !failed) {
             Module._bw_assets_arrived();
             // a sound asked for before its package came was remembered as missing
@@ -261,7 +267,10 @@
                 });
                 module.FS.writeFile("/assets-index.txt", lines.join("\n") + "\n");
                 fsReady = true;
-                if (!arrived[0]) module.addRunDependency("bw-assets");
+                if (!arrived[0]) {
+                    holdingStart = true;
+                    module.addRunDependency("bw-assets");
+                }
                 writeArrived();
             }]);
             module.postRun = (module.postRun || []).concat([function () {
