@@ -56,8 +56,8 @@ void ActionManager::removeAllActionsFrom(Node* node) {
 void ActionManager::removeAction(Node* node, Action* action) {
     if (!node || !action) return;
     auto& actions = node->m_actions;
-    auto it = std::find_if(actions.begin(), actions.end(),
-                           [action](const std::unique_ptr<Action>& a) { return a.get() == action; });
+    auto it =
+        std::find_if(actions.begin(), actions.end(), [action](const auto& a) { return a.get() == action; });
     if (it == actions.end()) return;
     forgetSolo(node);
     if (m_ticking) {
@@ -70,10 +70,9 @@ void ActionManager::removeAction(Node* node, Action* action) {
 
 void ActionManager::dropFinished(Node* node) {
     auto& actions = node->m_actions;
-    actions.erase(
-        std::remove_if(actions.begin(), actions.end(),
-                       [](const std::unique_ptr<Action>& a) { return a->isStopped() || a->isDone(); }),
-        actions.end());
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [](const auto& a) { return a->isStopped() || a->isDone(); }),
+                  actions.end());
 }
 
 namespace {
@@ -126,8 +125,7 @@ void ActionManager::stepGeneral(std::size_t i, Node* node, float dt) {
         }
     } else {
         // stopped while not running (e.g. from another node's call-back)
-        finished = std::any_of(actions.begin(), actions.end(),
-                               [](const std::unique_ptr<Action>& a) { return a->isStopped(); });
+        finished = std::any_of(actions.begin(), actions.end(), [](const auto& a) { return a->isStopped(); });
     }
     afterStep(i, node, finished);
 }

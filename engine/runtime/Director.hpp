@@ -8,7 +8,7 @@
 #include "engine/core/Vec2.hpp"
 #include "engine/runtime/ActionManager.hpp"
 #include "engine/runtime/EventDispatcher.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
 #include "engine/runtime/Scheduler.hpp"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
 
 namespace engine {
 

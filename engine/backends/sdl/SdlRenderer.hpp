@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/runtime/LabelRaster.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
 #include "engine/services/AssetSource.hpp"
 
 typedef struct _TTF_Font TTF_Font;

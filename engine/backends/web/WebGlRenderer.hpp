@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/LabelRaster.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
 
 namespace engine {
 
