@@ -87,12 +87,14 @@ protected:
     void advanceClock(float dt) {
         advanceClockWith(dt, [this](float t) { update(t); });
     }
-    /// The base clock with `apply(t)` in place of update(t).
+    /// The base clock with `apply(t)` in place of update(t); the one clock of every timed
+    /// action, the engine's inline steps included. Returns isDone() after the step as long as
+    /// `apply` leaves the action's own flags alone.
     template <class Apply>
-    void advanceClockWith(float dt, Apply apply) {
-        if (m_finished && m_started) {
+    [[gnu::always_inline]] bool advanceClockWith(float dt, Apply apply) {
+        if (m_finished && m_started) {  // finished first: it is the one that is mostly false
             m_overshoot = dt;
-            return;
+            return true;
         }
         m_elapsed += dt;
         if (m_elapsed >= m_endTime) {
@@ -100,9 +102,10 @@ protected:
             m_elapsed = m_duration;
             m_finished = true;
             apply(1.f);
-            return;
+            return m_started;
         }
         apply(m_elapsed * m_invDuration);
+        return false;  // it was not done, and this step did not finish it
     }
 
     // read every step: the flags fill the spare bytes at the end of Action, beside the clock

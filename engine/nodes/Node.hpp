@@ -183,7 +183,9 @@ private:
     std::unique_ptr<Node> detachChild(Node* child);
 
     // Changed only through the action manager, which caches a node's only action. The fields
-    // after it are stepped every frame: kept together in bytes 32-55 (the manager prefetches those).
+    // after it, m_position to m_actionSlot, are stepped every frame: kept together (bytes 32-63
+    // on 64-bit builds), and the manager prefetches that run (static_asserts in
+    // runtime/ActionManager.cpp hold the layout to it).
     std::vector<std::unique_ptr<Action, detail::ActionDelete>> m_actions;
     Vec2 m_position;
     float m_scaleX = 1.f;
