@@ -4,8 +4,10 @@
 
 namespace engine {
 
-class ActionStepper;
 class Node;
+namespace detail {
+class ActionStepper;
+}
 
 /// Base of every action. An action is owned by the node it runs on, starts when run (or when
 /// its node enters the running scene) and is removed when done.
@@ -55,7 +57,7 @@ protected:
     StepKind m_kind = StepKind::Virtual;
 
 private:
-    friend class ActionStepper;
+    friend class detail::ActionStepper;
 };
 
 /// An action with a finite duration that maps elapsed time to progress t in [0, 1].
@@ -118,7 +120,7 @@ protected:
     bool m_plainClock = false;  // set by leaf actions that keep the base step()
 
 private:
-    friend class ActionStepper;
+    friend class detail::ActionStepper;
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;

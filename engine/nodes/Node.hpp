@@ -175,7 +175,7 @@ protected:
     void setIgnoreAnchorPointForPosition(bool ignore);
 
 private:
-    friend class ActionManager;
+    friend class detail::ActionManager;
     friend class EventDispatcher;
 
     void runOwnedAction(std::unique_ptr<Action, detail::ActionDelete> action);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/LabelRaster.hpp"
+#include "engine/runtime/detail/LabelRaster.hpp"
 #include "engine/nodes/Renderer.hpp"
 
 namespace engine {

@@ -18,6 +18,8 @@ struct TouchListener;
 // actions/Action.cpp, the rest by the director, runtime/NodeRuntime.cpp).
 namespace detail {
 
+class ActionManager;
+
 /// Deletes an action where its class is known: a node owns its actions as this.
 struct ActionDelete {
     void operator()(Action* action) const noexcept;

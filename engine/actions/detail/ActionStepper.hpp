@@ -8,7 +8,7 @@
 #include "engine/actions/Actions.hpp"
 #include "engine/nodes/Node.hpp"
 
-namespace engine {
+namespace engine::detail {
 
 /// Engine internals: steps the engine's own actions without virtual calls. A container switches
 /// on the step kind of its part and runs the part's clock and update inline; an action of any
@@ -240,4 +240,4 @@ struct PlainNodeMembers final : Node {
     bool isActive() const = delete;
 };
 
-}  // namespace engine
+}  // namespace engine::detail

@@ -1,13 +1,13 @@
-#include "engine/runtime/ActionManager.hpp"
+#include "engine/runtime/detail/ActionManager.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "engine/actions/Action.hpp"
-#include "engine/actions/ActionStepper.hpp"
+#include "engine/actions/detail/ActionStepper.hpp"
 #include "engine/nodes/Node.hpp"
 
-namespace engine {
+namespace engine::detail {
 
 void ActionManager::addTarget(Node* node) {
     if (!node) return;
@@ -233,4 +233,4 @@ std::size_t ActionManager::targetCount() const {
         std::count_if(m_targets.begin(), m_targets.end(), [](const Target& t) { return t.node != nullptr; }));
 }
 
-}  // namespace engine
+}  // namespace engine::detail
