@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -124,5 +126,14 @@ private:
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;
+
+/// The parts of a container, in the order given (Sequence::make, Spawn::make).
+template <class... A>
+std::vector<ActionPtr> actionList(A&&... actions) {
+    std::vector<ActionPtr> v;
+    v.reserve(sizeof...(A));
+    (v.push_back(std::forward<A>(actions)), ...);
+    return v;
+}
 
 }  // namespace engine

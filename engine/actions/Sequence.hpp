@@ -15,10 +15,7 @@ public:
     static std::unique_ptr<Sequence> create(std::vector<ActionPtr> actions);
     template <class... A>
     static std::unique_ptr<Sequence> make(A&&... actions) {
-        std::vector<ActionPtr> v;
-        v.reserve(sizeof...(A));
-        (v.push_back(std::forward<A>(actions)), ...);
-        return create(std::move(v));
+        return create(actionList(std::forward<A>(actions)...));
     }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
