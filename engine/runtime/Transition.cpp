@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Director.hpp"
 #include "engine/nodes/Renderer.hpp"
+#include "engine/runtime/Director.hpp"
 
 namespace engine {
 
