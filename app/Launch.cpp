@@ -1,18 +1,10 @@
 #include "app/Launch.hpp"
 
 #include <cctype>
-#ifndef __EMSCRIPTEN__
-#include <filesystem>
-#endif
 
 #include "app/AppDelegate.hpp"
 #include "base/GameState.hpp"
 #include "base/SceneFlow.hpp"
-#ifdef __EMSCRIPTEN__
-#include "engine/services/WebSettingsStore.hpp"
-#else
-#include "engine/services/SqliteSettingsStore.hpp"
-#endif
 #include "play/PlayArea.hpp"
 #include "screens/LevelComplete.hpp"
 #include "screens/LevelScene.hpp"
@@ -55,35 +47,6 @@ void shutdownGame() {
     nativeShutdown();
     outside() = OutsideServices{};
     director->reset(engine::Services{});
-}
-
-OpenedSettings openSettingsStore(const std::string& dataDir) {
-    OpenedSettings opened;
-    if (dataDir.empty()) {
-        opened.messages.push_back("no data folder given: progress is kept in memory only this time");
-        opened.store = std::make_unique<engine::MemorySettingsStore>();
-        return opened;
-    }
-#ifdef __EMSCRIPTEN__
-    // In the browser the data folder is the page's own storage; the store tells the page
-    // itself (console and notice), once, about a damaged item or storage it cannot use.
-    opened.store =
-        std::make_unique<engine::WebSettingsStore>(engine::browserStorage(), engine::browserStorageFault);
-    return opened;
-#else
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) opened.messages.push_back("cannot create the data folder " + dataDir + ": " + ec.message());
-    auto store = std::make_unique<engine::SqliteSettingsStore>(dataDir + "/settings.sqlite");
-    if (!store->movedAsidePath().empty()) {
-        opened.storeNotes.push_back("the settings file was damaged; kept as " + store->movedAsidePath() +
-                                    ", starting afresh");
-    }
-    if (!store->isPersistent())
-        opened.storeNotes.push_back("settings cannot be saved in " + dataDir + " this time");
-    opened.store = std::move(store);
-    return opened;
-#endif
 }
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {

@@ -11,8 +11,9 @@
 // the first scene runs.
 
 /// The game's screens.
-enum class ScreenId { Splash, Main, Levels, Loading, Play, Complete };
-constexpr int kScreenCount = 6;
+enum class ScreenId { Splash, Main, Levels, Loading, Play, Complete, Count };
+/// The number of screens (ScreenId::Count is none of them).
+constexpr int kScreenCount = static_cast<int>(ScreenId::Count);
 
 /// The ways out of a screen: one row each of the flow.
 enum class Exit {
@@ -42,7 +43,8 @@ struct FlowStep {
     ScreenId from;
     ScreenId to;
     ScreenTransition transition;
-    float seconds;  ///< the transition's length; 0 for a cut
+    float seconds;     ///< the transition's length; 0 for a cut
+    const char* name;  ///< the exit's name, for messages
 };
 
 /// The row of an exit.
@@ -52,13 +54,16 @@ const FlowStep* flowSteps(int& count);
 
 /// Builds one screen (its scene, with the screen as the scene's first layer).
 using ScreenFactory = std::function<std::unique_ptr<engine::Scene>()>;
-/// Installs the factory of a screen (start-up).
+/// Installs the factory of a screen (start-up); an empty one takes it away.
 void installScreen(ScreenId screen, ScreenFactory factory);
 /// A new scene of `screen`, or null when no factory is installed.
 std::unique_ptr<engine::Scene> makeScreen(ScreenId screen);
 
-/// Leaves the running scene by `exit`: the screen it leads to, through its transition.
-void follow(Exit exit);
+/// Leaves the running scene by `exit`: the screen it leads to, through its transition. Refused,
+/// with a message on stderr and false, when the screen it leads to has no factory or the
+/// current scene is a screen other than the exit's own (a scene made without makeScreen
+/// counts as any screen).
+bool follow(Exit exit);
 
 /// The name the sim's goto knows a screen by ("main", "levels", "loading", "play",
 /// "complete"); the splash has none. False for any other name.

@@ -2,7 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/nodes/detail/NodeRuntime.hpp"
+
 namespace engine {
+
+void detail::ActionDelete::operator()(Action* action) const noexcept {
+    delete action;
+}
+
+void detail::startAction(Action& action, Node* target) {
+    action.startWithTarget(target);
+}
+
+bool detail::isActionRunning(const Action& action) {
+    return !action.isStopped() && !action.isDone();
+}
 
 namespace {
 // Absorbs float rounding: 60 frames of 1/60 s finish a one-second action.

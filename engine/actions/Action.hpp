@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
-class ActionStepper;
 class Node;
+namespace detail {
+class ActionStepper;
+}
 
 /// Base of every action. An action is owned by the node it runs on, starts when run (or when
 /// its node enters the running scene) and is removed when done.
@@ -55,7 +59,7 @@ protected:
     StepKind m_kind = StepKind::Virtual;
 
 private:
-    friend class ActionStepper;
+    friend class detail::ActionStepper;
 };
 
 /// An action with a finite duration that maps elapsed time to progress t in [0, 1].
@@ -87,12 +91,14 @@ protected:
     void advanceClock(float dt) {
         advanceClockWith(dt, [this](float t) { update(t); });
     }
-    /// The base clock with `apply(t)` in place of update(t).
+    /// The base clock with `apply(t)` in place of update(t); the one clock of every timed
+    /// action, the engine's inline steps included. Returns isDone() after the step as long as
+    /// `apply` leaves the action's own flags alone.
     template <class Apply>
-    void advanceClockWith(float dt, Apply apply) {
-        if (m_finished && m_started) {
+    [[gnu::always_inline]] bool advanceClockWith(float dt, Apply apply) {
+        if (m_finished && m_started) {  // finished first: it is the one that is mostly false
             m_overshoot = dt;
-            return;
+            return true;
         }
         m_elapsed += dt;
         if (m_elapsed >= m_endTime) {
@@ -100,9 +106,10 @@ protected:
             m_elapsed = m_duration;
             m_finished = true;
             apply(1.f);
-            return;
+            return m_started;
         }
         apply(m_elapsed * m_invDuration);
+        return false;  // it was not done, and this step did not finish it
     }
 
     // read every step: the flags fill the spare bytes at the end of Action, beside the clock
@@ -115,9 +122,18 @@ protected:
     bool m_plainClock = false;  // set by leaf actions that keep the base step()
 
 private:
-    friend class ActionStepper;
+    friend class detail::ActionStepper;
 };
 
 using ActionPtr = std::unique_ptr<FiniteTimeAction>;
+
+/// The parts of a container, in the order given (Sequence::make, Spawn::make).
+template <class... A>
+std::vector<ActionPtr> actionList(A&&... actions) {
+    std::vector<ActionPtr> v;
+    v.reserve(sizeof...(A));
+    (v.push_back(std::forward<A>(actions)), ...);
+    return v;
+}
 
 }  // namespace engine

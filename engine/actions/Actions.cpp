@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/ActionStepper.hpp"
+#include "engine/actions/detail/ActionStepper.hpp"
 #include "engine/nodes/Node.hpp"
 #include "engine/nodes/Sprite.hpp"
 
@@ -37,7 +37,7 @@ std::vector<ActionPtr> cloneAll(const std::vector<ActionPtr>& actions) {
 
 // ActionStepper: the paths that are not inlined
 
-bool ActionStepper::stepOther(Action& a, float dt) {
+bool detail::ActionStepper::stepOther(Action& a, float dt) {
     switch (a.m_kind) {
         case Action::StepKind::Virtual:
         case Action::StepKind::RepeatForever:
@@ -52,7 +52,7 @@ bool ActionStepper::stepOther(Action& a, float dt) {
     }
 }
 
-bool ActionStepper::stepOtherPart(FiniteTimeAction& a, float dt) {
+bool detail::ActionStepper::stepOtherPart(FiniteTimeAction& a, float dt) {
     switch (a.m_kind) {
         case Action::StepKind::Sequence:
             return sequence(static_cast<Sequence&>(a), dt);
@@ -66,7 +66,7 @@ bool ActionStepper::stepOtherPart(FiniteTimeAction& a, float dt) {
     }
 }
 
-void ActionStepper::nextParts(Sequence& s) {
+void detail::ActionStepper::nextParts(Sequence& s) {
     for (;;) {
         // the part's leftover time goes to the next one; zero-length parts take effect here
         const float carry = s.part()->getOvershoot();
@@ -84,7 +84,7 @@ void ActionStepper::nextParts(Sequence& s) {
     }
 }
 
-void ActionStepper::restart(RepeatForever& r) {
+void detail::ActionStepper::restart(RepeatForever& r) {
     FiniteTimeAction* inner = r.m_inner.get();
     // restarts in place (no copy), carrying the leftover time; a zero-length inner runs once a frame
     for (int guard = 0; inner->isDone() && !r.m_stopped; ++guard) {
@@ -114,7 +114,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    ActionStepper::moveBy(*this, t);
+    detail::ActionStepper::moveBy(*this, t);
 }
 
 std::unique_ptr<Action> MoveBy::clone() const {
@@ -164,7 +164,7 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    ActionStepper::scaleTo(*this, t);
+    detail::ActionStepper::scaleTo(*this, t);
 }
 
 std::unique_ptr<Action> ScaleTo::clone() const {
@@ -189,7 +189,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    ActionStepper::rotateTo(*this, t);
+    detail::ActionStepper::rotateTo(*this, t);
 }
 
 std::unique_ptr<Action> RotateTo::clone() const {
@@ -211,7 +211,7 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    ActionStepper::rotateBy(*this, t);
+    detail::ActionStepper::rotateBy(*this, t);
 }
 
 std::unique_ptr<Action> RotateBy::clone() const {
@@ -235,7 +235,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    ActionStepper::fadeTo(*this, t);
+    detail::ActionStepper::fadeTo(*this, t);
 }
 
 std::unique_ptr<Action> FadeTo::clone() const {
@@ -352,7 +352,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::step(float dt) {
-    ActionStepper::sequence(*this, dt);
+    detail::ActionStepper::sequence(*this, dt);
 }
 
 // Seeks to progress t (used under easing, which may move time backwards).
@@ -414,7 +414,7 @@ void Spawn::step(float dt) {
         return;
     }
     for (ActionPtr& part : m_actions) {
-        if (!part->isDone()) ActionStepper::stepPart(*part, dt);
+        if (!part->isDone()) detail::ActionStepper::stepPart(*part, dt);
     }
     // own clock: done with the longest part, which then has finished too
     m_elapsed += dt;
@@ -423,7 +423,7 @@ void Spawn::step(float dt) {
         m_elapsed = m_duration;
         m_finished = true;
         for (ActionPtr& part : m_actions) {
-            if (!part->isDone()) ActionStepper::stepPart(*part, part->getDuration());
+            if (!part->isDone()) detail::ActionStepper::stepPart(*part, part->getDuration());
         }
     }
 }
@@ -467,7 +467,7 @@ void Repeat::step(float dt) {
         return;
     }
     m_elapsed += dt;
-    ActionStepper::stepPart(*m_inner, dt);
+    detail::ActionStepper::stepPart(*m_inner, dt);
     while (m_inner->isDone()) {
         const float carry = m_inner->getOvershoot();
         if (++m_done >= m_times) {
@@ -477,7 +477,7 @@ void Repeat::step(float dt) {
             return;
         }
         m_inner->startWithTarget(m_target);
-        ActionStepper::stepPart(*m_inner, carry);
+        detail::ActionStepper::stepPart(*m_inner, carry);
     }
 }
 
@@ -518,7 +518,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    ActionStepper::repeatForever(*this, dt);
+    detail::ActionStepper::repeatForever(*this, dt);
 }
 
 std::unique_ptr<Action> RepeatForever::clone() const {

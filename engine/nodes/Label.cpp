@@ -1,7 +1,7 @@
 #include "engine/nodes/Label.hpp"
 
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 #include "engine/services/AssetSource.hpp"
 
 namespace engine {
@@ -30,8 +30,7 @@ void Label::setColor(Color3 c) {
 }
 
 void Label::remeasure() {
-    setContentSize(m_text.empty() ? Size{}
-                                  : Director::getInstance()->assets().textSize(m_font, m_fontSize, m_text));
+    setContentSize(m_text.empty() ? Size{} : detail::nodeAssets().textSize(m_font, m_fontSize, m_text));
     ++m_revision;
 }
 

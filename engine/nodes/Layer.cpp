@@ -1,14 +1,14 @@
 #include "engine/nodes/Layer.hpp"
 
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 
 namespace engine {
 
 Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(detail::nodeWinSize());
 }
 
 Layer::~Layer() = default;
@@ -26,7 +26,7 @@ void Layer::setKeyboardEnabled(bool enabled) {
 void Layer::onKeyReleased(int) {}
 
 std::unique_ptr<LayerColor> LayerColor::create(Color4 color) {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = detail::nodeWinSize();
     return create(color, win.width, win.height);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/nodes/Menu.hpp"
 
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/EventDispatcher.hpp"
+#include "engine/nodes/TouchListener.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 
 namespace engine {
 
@@ -79,12 +79,12 @@ void Menu::onEnter() {
         // the action may remove this menu or replace the scene: nothing of this runs after it
         if (takesTouches() && itemAt(touch.getLocation()) == item) item->activate();
     };
-    Director::getInstance()->getEventDispatcher().addListener(this, std::move(listener));
+    detail::addTouchListener(this, std::move(listener));
 }
 
 void Menu::onExit() {
     Layer::onExit();
-    if (m_listening) Director::getInstance()->getEventDispatcher().removeListenersFor(this);
+    if (m_listening) detail::removeTouchListeners(this);
     m_listening = false;
     if (m_tracked && ownsItem(m_tracked)) m_tracked->setSelected(false);
     m_tracked = nullptr;

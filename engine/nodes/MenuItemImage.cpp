@@ -1,7 +1,7 @@
 #include "engine/nodes/MenuItemImage.hpp"
 
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 #include "engine/services/AssetSource.hpp"
 
 namespace engine {
@@ -13,8 +13,7 @@ std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalPi
     item->m_normal = normalPicture;
     item->m_selectedPicture = selectedPicture.empty() ? normalPicture : selectedPicture;
     item->m_action = std::move(action);
-    item->setContentSize(
-        normalPicture.empty() ? Size{} : Director::getInstance()->assets().pictureSize(normalPicture));
+    item->setContentSize(normalPicture.empty() ? Size{} : detail::nodeAssets().pictureSize(normalPicture));
     return item;
 }
 

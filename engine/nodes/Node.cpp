@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Action.hpp"
-#include "engine/runtime/Director.hpp"
-
 namespace engine {
 
 namespace {
@@ -16,11 +13,10 @@ constexpr double kPi = 3.14159265358979323846;
 Node::Node() = default;
 
 Node::~Node() {
-    Director* director = Director::getInstance();
-    director->getActionManager().removeTarget(this);
+    detail::removeActionTarget(this);
     m_actions.clear();
-    director->getScheduler().unscheduleAll(this);
-    director->getEventDispatcher().removeListenersFor(this);
+    detail::unscheduleAll(this);
+    detail::removeTouchListeners(this);
     for (auto& child : m_owned) child->m_parent = nullptr;
 }
 
@@ -60,7 +56,7 @@ void Node::removeChild(Node* child) {
     if (child->m_running) child->onExit();
     if (child->m_parent != this) return;  // its onExit moved it already
     std::unique_ptr<Node> owned = detachChild(child);
-    if (owned) Director::getInstance()->retireNode(std::move(owned));
+    if (owned) detail::retireNode(std::move(owned));
 }
 
 void Node::removeFromParent() {
@@ -72,11 +68,10 @@ void Node::removeAllChildren() {
     m_owned.clear();
     m_children.clear();
     m_childrenDirty = false;
-    Director* director = Director::getInstance();
     for (auto& child : gone) {
         if (child->m_running) child->onExit();
         child->m_parent = nullptr;
-        director->retireNode(std::move(child));
+        detail::retireNode(std::move(child));
     }
 }
 
@@ -180,28 +175,26 @@ Vec2 Node::convertToWorldSpace(Vec2 local) const {
 
 // Actions
 
-Action* Node::runAction(std::unique_ptr<Action> action) {
-    if (!action) return nullptr;
+void Node::runOwnedAction(std::unique_ptr<Action, detail::ActionDelete> action) {
     Action* raw = action.get();
     m_actions.push_back(std::move(action));
-    Director::getInstance()->getActionManager().addTarget(this);
+    detail::addActionTarget(this);
     // a node that is not running yet starts it with the scene (first step of the manager)
-    if (m_running) raw->startWithTarget(this);
-    return raw;
+    if (m_running) detail::startAction(*raw, this);
 }
 
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager().removeAllActionsFrom(this);
+    detail::removeAllActions(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (action) Director::getInstance()->getActionManager().removeAction(this, action);
+    if (action) detail::removeAction(this, action);
 }
 
 int Node::getNumberOfRunningActions() const {
     int n = 0;
     for (const auto& a : m_actions) {
-        if (!a->isStopped() && !a->isDone()) ++n;
+        if (detail::isActionRunning(*a)) ++n;
     }
     return n;
 }
@@ -209,36 +202,36 @@ int Node::getNumberOfRunningActions() const {
 // Schedules
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler().scheduleUpdate(this);
+    detail::scheduleUpdate(this);
     m_updateScheduled = true;
 }
 
 void Node::unscheduleUpdate() {
-    Director::getInstance()->getScheduler().unscheduleUpdate(this);
+    detail::unscheduleUpdate(this);
     m_updateScheduled = false;
 }
 
 void Node::update(float) {}
 
 void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), interval, false);
+    detail::schedule(this, key, std::move(callback), interval, false);
 }
 
 void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, float delay) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), delay, true);
+    detail::schedule(this, key, std::move(callback), delay, true);
 }
 
 void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler().unschedule(this, key);
+    detail::unschedule(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler().unscheduleAll(this);
+    detail::unscheduleAll(this);
     m_updateScheduled = false;
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler().isScheduled(this, key);
+    return detail::isScheduled(this, key);
 }
 
 // Life cycle

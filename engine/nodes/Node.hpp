@@ -10,6 +10,7 @@
 #include "engine/core/Rect.hpp"
 #include "engine/core/Size.hpp"
 #include "engine/core/Vec2.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 
 namespace engine {
 
@@ -123,7 +124,12 @@ public:
 
     // Actions. An action set up before the node is in the running scene starts with the scene.
     /// Takes ownership and starts the action on this node; returns it (non-owning).
-    Action* runAction(std::unique_ptr<Action> action);
+    template <class A>
+    A* runAction(std::unique_ptr<A> action) {
+        A* raw = action.get();
+        if (raw) runOwnedAction(std::unique_ptr<Action, detail::ActionDelete>(action.release()));
+        return raw;
+    }
     /// Removes every action at once.
     void stopAllActions();
     void stopAction(Action* action);
@@ -169,15 +175,18 @@ protected:
     void setIgnoreAnchorPointForPosition(bool ignore);
 
 private:
-    friend class ActionManager;
+    friend class detail::ActionManager;
     friend class EventDispatcher;
 
+    void runOwnedAction(std::unique_ptr<Action, detail::ActionDelete> action);
     void sortChildren() const;
     std::unique_ptr<Node> detachChild(Node* child);
 
     // Changed only through the action manager, which caches a node's only action. The fields
-    // after it are stepped every frame: kept together in bytes 32-55 (the manager prefetches those).
-    std::vector<std::unique_ptr<Action>> m_actions;
+    // after it, m_position to m_actionSlot, are stepped every frame: kept together (bytes 32-63
+    // on 64-bit builds), and the manager prefetches that run (static_asserts in
+    // runtime/ActionManager.cpp hold the layout to it).
+    std::vector<std::unique_ptr<Action, detail::ActionDelete>> m_actions;
     Vec2 m_position;
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "engine/nodes/PlistReader.hpp"
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 #include "engine/services/AssetSource.hpp"
 #include "engine/services/RandomSource.hpp"
 
@@ -75,7 +75,7 @@ ParticleConfig configFrom(const PlistValues& p) {
 
 /// Uniform in [-1, 1].
 float randomMinus1To1() {
-    const std::uint32_t r = Director::getInstance()->random().next32();
+    const std::uint32_t r = detail::nodeRandom().next32();
     return static_cast<float>(static_cast<double>(r) / 4294967295.0 * 2.0 - 1.0);
 }
 
@@ -84,7 +84,7 @@ float randomMinus1To1() {
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     std::map<std::string, std::string> values;
     std::unique_ptr<ParticleSystem> system;
-    if (readPlistDict(Director::getInstance()->assets().readText(plistFile), values)) {
+    if (readPlistDict(detail::nodeAssets().readText(plistFile), values)) {
         system = createWithConfig(configFrom(PlistValues(values)));
     } else {
         // unreadable or malformed: an emitter that emits nothing
@@ -106,7 +106,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleC
 }
 
 std::unique_ptr<ParticleSystem> ParticleSystem::createRain() {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = detail::nodeWinSize();
     ParticleConfig c;
     c.maxParticles = 400;
     c.life = 1.6f;

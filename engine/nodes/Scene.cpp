@@ -1,6 +1,6 @@
 #include "engine/nodes/Scene.hpp"
 
-#include "engine/runtime/Director.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ std::uint64_t g_scenesCreated = 0;
 Scene::Scene() : m_serial(++g_scenesCreated) {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(detail::nodeWinSize());
 }
 
 std::uint64_t Scene::lastCreatedSerial() {

@@ -1,7 +1,7 @@
 #include "engine/nodes/Sprite.hpp"
 
-#include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/nodes/detail/NodeRuntime.hpp"
 #include "engine/services/AssetSource.hpp"
 
 namespace engine {
@@ -15,7 +15,7 @@ std::unique_ptr<Sprite> Sprite::create(const std::string& pictureFile) {
 
 void Sprite::setTexture(const std::string& pictureFile) {
     m_picture = pictureFile;
-    setContentSize(m_picture.empty() ? Size{} : Director::getInstance()->assets().pictureSize(m_picture));
+    setContentSize(m_picture.empty() ? Size{} : detail::nodeAssets().pictureSize(m_picture));
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {

@@ -6,10 +6,10 @@
 
 #include "engine/core/Size.hpp"
 #include "engine/core/Vec2.hpp"
-#include "engine/runtime/ActionManager.hpp"
+#include "engine/nodes/Renderer.hpp"
 #include "engine/runtime/EventDispatcher.hpp"
-#include "engine/runtime/Renderer.hpp"
 #include "engine/runtime/Scheduler.hpp"
+#include "engine/runtime/detail/ActionManager.hpp"
 
 namespace engine {
 
@@ -68,7 +68,8 @@ public:
     AssetSource& assets() const;
 
     Scheduler& getScheduler() { return m_scheduler; }
-    ActionManager& getActionManager() { return m_actions; }
+    /// Engine internals (nodes, tests).
+    detail::ActionManager& getActionManager() { return m_actions; }
     EventDispatcher& getEventDispatcher() { return m_dispatcher; }
 
     // Scenes.
@@ -135,7 +136,7 @@ private:
 
     Services m_services;
     Scheduler m_scheduler;
-    ActionManager m_actions;
+    detail::ActionManager m_actions;
     EventDispatcher m_dispatcher;
     std::unique_ptr<Scene> m_running;
     std::unique_ptr<Scene> m_next;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nodes/Renderer.hpp"
 #include "engine/runtime/Director.hpp"
-#include "engine/runtime/Renderer.hpp"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 #include "app/Launch.hpp"
 #include "engine/core/Letterbox.hpp"
 #include "engine/services/HeadlessAssets.hpp"
+#include "engine/services/SettingsFolder.hpp"
 #include "platform/android/AndroidLog.hpp"
 
 using namespace engine;

@@ -17,6 +17,7 @@
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/SdlWindow.hpp"
 #include "engine/services/HeadlessAssets.hpp"
+#include "engine/services/SettingsFolder.hpp"
 #include "platform/desktop/AssetFolder.hpp"
 #include "platform/desktop/DesktopAds.hpp"
 #include "platform/desktop/DesktopHost.hpp"
@@ -173,7 +174,7 @@ int play(const Options& options) {
     GameConfig::current() = config;
 
     // the store itself says, once, when it moved a damaged file aside or cannot save this time
-    const OpenedSettings opened = openSettingsStore(options.dataDir);
+    const engine::OpenedSettings opened = engine::openSettingsStore(options.dataDir);
     for (const std::string& m : opened.messages) std::fprintf(stderr, "brackenwade: %s\n", m.c_str());
     engine::SettingsStore& settings = *opened.store;
 

@@ -9,9 +9,6 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/SceneFlow.hpp"
-#ifndef __EMSCRIPTEN__
-#include "engine/services/HeadlessAssets.hpp"
-#endif
 #include "play/LevelRules.hpp"
 
 #ifndef BW_DEFAULT_ASSET_DIR
@@ -76,21 +73,11 @@ GameHost::GameHost(GameHostOptions options) {
         m_windowWidth = options.windowWidth;
         m_windowHeight = options.windowHeight;
     }
-    if (options.settings) {
-        m_settings = options.settings;
-    } else {
-        // the sim says nothing of its store: a folder it cannot make keeps progress in memory
-        m_settings = openSettingsStore(options.dataDir).store;
-    }
+    m_settings = options.settings ? options.settings : GameHostDefaults::settings(options.dataDir);
     m_audio = std::make_unique<TeeAudio>(options.audioOut);
     m_urls = std::make_unique<TeeUrls>(options.urlsOut);
     m_random = std::make_unique<SeededRandomSource>(options.seed);
-#ifdef __EMSCRIPTEN__
-    // the browser's assets measure text with their own font reader: they must be handed in
-    m_assets = options.assetSource;
-#else
-    m_assets = options.assetSource ? options.assetSource : std::make_shared<HeadlessAssets>(m_assetsFolder);
-#endif
+    m_assets = options.assetSource ? options.assetSource : GameHostDefaults::assets(m_assetsFolder);
     m_push = std::make_unique<RecordingPushService>();
 
     GameConfig config = GameConfig::defaults();

@@ -28,8 +28,19 @@ struct GameHostOptions {
     engine::UrlOpener* urlsOut = nullptr;  // every accepted address is recorded and also opened here
 };
 
+/// What a GameHost takes where its options give none. Defined by the program it is built into:
+/// the headless host's library (GameHostDefaults.cpp: the SQLite store of the data folder, the
+/// asset folder read without a display), or the browser's page (WebMain.cpp), whose host hands
+/// its own store and assets in.
+struct GameHostDefaults {
+    /// The store of `dataDir` ("settings.sqlite" in it; empty: in memory); never null.
+    static std::shared_ptr<engine::SettingsStore> settings(const std::string& dataDir);
+    static std::shared_ptr<engine::AssetSource> assets(const std::string& folder);
+};
+
 /// The game launched headless through the same start-up as the desktop, driven frame by frame
-/// at a fixed 1/60 s. Used by the sim and by the game's tests. One at a time per process.
+/// at a fixed 1/60 s. Under the sim, the game's tests, the random-input tester, the kill test, the
+/// benchmarks, the fuzzers and the browser's page. One at a time per process.
 ///
 /// The ad service is the platform's, not the game's: it runs on the host's own clock, which
 /// goes on while the game is in the background, and while it shows a full-screen ad the game

@@ -410,12 +410,21 @@ EMSCRIPTEN_KEEPALIVE const char* bw_command(const char* line) {
 
 }  // extern "C"
 
+// This host hands its own store and assets to its GameHost.
+std::shared_ptr<engine::SettingsStore> GameHostDefaults::settings(const std::string&) {
+    return std::make_shared<engine::MemorySettingsStore>();
+}
+
+std::shared_ptr<engine::AssetSource> GameHostDefaults::assets(const std::string&) {
+    return nullptr;
+}
+
 int main(int argc, char** argv) {
     GameHostOptions options;
     // a player's page: the rewarded video (the way to earn bombs) but no stand-in banner or
     // interstitial; ads=interactive shows every one
     options.adsMode = "video";
-    options.dataDir = "localStorage";
+    bool memoryStore = false;
     auto* g = new WebGame;
     game = g;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -443,7 +452,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "brackenwade: window needs WIDTHxHEIGHT, got %s\n", value.c_str());
             }
         } else if (key == "storage") {
-            options.dataDir = value == "memory" ? "" : "localStorage";
+            memoryStore = value == "memory";
         } else {
             usage();
         }
@@ -481,6 +490,14 @@ int main(int argc, char** argv) {
     g->assets = std::make_shared<engine::WebAssets>(kAssetFolder, kAssetIndex);
     g->audio = std::make_unique<engine::WebAudio>(*g->assets);
     g->renderer = std::make_unique<engine::WebGlRenderer>(*g->assets);
+    // the page's storage, whose store tells the console itself, once, about a damaged item kept
+    // aside or storage it cannot use
+    if (memoryStore) {
+        options.settings = std::make_shared<engine::MemorySettingsStore>();
+    } else {
+        options.settings = std::make_shared<engine::WebSettingsStore>(engine::browserStorage(),
+                                                                      engine::browserStorageFault);
+    }
     options.assets = kAssetFolder;
     options.assetSource = g->assets;
     options.audioOut = g->audio.get();

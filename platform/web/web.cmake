@@ -24,6 +24,6 @@ add_link_options(-fexceptions)
 
 add_subdirectory(engine)
 include(cmake/GameLibrary.cmake)
-bw_add_game_library(${PROJECT_SOURCE_DIR} engine_web_settings)
+bw_add_game_library(${PROJECT_SOURCE_DIR})
 
 add_subdirectory(platform/web)

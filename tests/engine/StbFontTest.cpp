@@ -72,3 +72,55 @@ TEST(StbFont, RenderedCoverageHasTheMeasuredSize) {
     engine::StbFont missing("/nonexistent/font.ttf");
     EXPECT_FALSE(missing.isValid());
 }
+
+// Text that is not UTF-8 is laid out as the standard's decoding gives it: one U+FFFD for each
+// ill-formed part (a lead byte with the continuation bytes that may follow it, or a stray
+// byte), the bytes after it decoded afresh. Each case is measured against the same line written
+// with the replacement characters in place.
+struct Malformed {
+    const char* what;
+    std::string bytes;
+    std::string decoded;  // well-formed, R standing for U+FFFD
+};
+
+std::string withReplacements(const std::string& decoded) {
+    std::string out;
+    for (const char c : decoded) out += c == 'R' ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+    return out;
+}
+
+TEST(StbFont, IllFormedUtf8GivesOneReplacementPerIllFormedPart) {
+    engine::StbFont font(std::string(BW_ASSET_DIR) + "/arial.ttf");
+    ASSERT_TRUE(font.isValid());
+    const Malformed cases[] = {
+        {"overlong two-byte NUL", "x\xC0\x80y", "xRRy"},
+        {"overlong two-byte DEL", "x\xC1\xBFy", "xRRy"},
+        {"overlong three-byte slash", "x\xE0\x80\xAFy", "xRRRy"},
+        {"overlong four-byte slash", "x\xF0\x80\x80\xAFy", "xRRRRy"},
+        {"high surrogate", "x\xED\xA0\x80y", "xRRRy"},
+        {"low surrogate", "x\xED\xBF\xBFy", "xRRRy"},
+        {"above U+10FFFF", "x\xF4\x90\x80\x80y", "xRRRRy"},
+        {"lead byte F5", "x\xF5\x80\x80\x80y", "xRRRRy"},
+        {"lead byte F7", "x\xF7\xBF\xBF\xBFy", "xRRRRy"},
+        {"five-byte form", "x\xF8\x88\x80\x80\x80y", "xRRRRRy"},
+        {"bytes FE and FF", "x\xFE\xFFy", "xRRy"},
+        {"stray continuation bytes", "x\x80\xBFy", "xRRy"},
+        {"three-byte form cut short", "x\xE2\x82y", "xRy"},
+        {"four-byte form cut short", "x\xF0\x9F\x98y", "xRy"},
+        {"two-byte form cut short at the end", "xb\xC3", "xbR"},
+        {"four-byte form cut short at the end", "xb\xF0\x9F", "xbR"},
+        {"lead byte after a lead byte", "x\xE2\xC3\xA9y", "xR\xC3\xA9y"},
+    };
+    for (const Malformed& c : cases) {
+        int w = 0, h = 0, ew = 0, eh = 0;
+        font.measure(c.bytes, 30, w, h);
+        font.measure(withReplacements(c.decoded), 30, ew, eh);
+        EXPECT_EQ(w, ew) << c.what;
+        EXPECT_EQ(h, eh) << c.what;
+    }
+    // one replacement and two are told apart, so the counts above are seen
+    int one = 0, two = 0, h = 0;
+    font.measure(withReplacements("xRy"), 30, one, h);
+    font.measure(withReplacements("xRRy"), 30, two, h);
+    EXPECT_LT(one, two);
+}

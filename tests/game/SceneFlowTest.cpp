@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/GameState.hpp"
+#include "base/SceneFlow.hpp"
 #include "engine/Engine.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "play/PlayArea.hpp"
@@ -398,5 +399,52 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SceneFlowComplete,
                                            CompleteRow{"Replay", "buttons.1", "PlayArea", 0},
                                            CompleteRow{"Next", "buttons.2", "PlayArea", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A flow that cannot be followed is refused and said, and the screen on show stays and goes on.
+struct RefusedRow {
+    const char* name;
+    const char* on;    // the screen on show
+    const char* tap;   // what the player taps there, or null: the exit is followed directly
+    Exit exit;         // followed directly when nothing is tapped
+    bool uninstall;    // the exit's screen has no factory
+    const char* said;  // part of the message on stderr
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedRow& row) {
+    return out << row.name;
+}
+
+class SceneFlowRefused : public SceneFlowTest, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(SceneFlowRefused, StaysOnTheScreenAndSaysWhy) {
+    const RefusedRow& row = GetParam();
+    walkTo(row.on);
+    finishTransition();
+    if (row.uninstall) installScreen(flowStep(row.exit).to, nullptr);
+    ::testing::internal::CaptureStderr();
+    if (row.tap) {
+        ASSERT_TRUE(tapNode(row.tap));
+        host().frames(150);  // the play button's pulse, and more
+    } else {
+        EXPECT_FALSE(::follow(row.exit));
+        host().frames(10);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    EXPECT_NE(said.find("not followed"), std::string::npos) << said;
+    EXPECT_EQ(screen(), row.on);
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, SceneFlowRefused,
+    ::testing::Values(RefusedRow{"NoFactory", "MainScreen", "playButton", Exit::MainPlay, true,
+                                 "no levels screen to open for MainPlay"},
+                      RefusedRow{"WrongFrom", "LevelScene", nullptr, Exit::MainPlay, false,
+                                 "MainPlay leads from the main screen, not from the levels screen"},
+                      RefusedRow{"WrongFromInPlay", "PlayArea", nullptr, Exit::CompleteNext, false,
+                                 "CompleteNext leads from the complete screen, not from the play screen"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

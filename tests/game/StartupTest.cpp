@@ -13,6 +13,7 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "engine/services/SettingsFolder.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "tests/engine/TempDir.hpp"
@@ -325,7 +326,7 @@ TEST_F(StartupTest, ShutdownDropsTheScenesWhileTheServicesAreThereThenEverything
 TEST_F(StartupTest, OpeningTheSettingsOfADataFolder) {
     // a folder made with its parents, the file named as every host names it
     const std::string nested = (m_dir / "a" / "b").string();
-    OpenedSettings opened = openSettingsStore(nested);
+    engine::OpenedSettings opened = engine::openSettingsStore(nested);
     ASSERT_NE(opened.store, nullptr);
     EXPECT_TRUE(opened.messages.empty());
     EXPECT_TRUE(opened.storeNotes.empty());
@@ -334,14 +335,14 @@ TEST_F(StartupTest, OpeningTheSettingsOfADataFolder) {
     EXPECT_TRUE(std::filesystem::exists(nested + "/settings.sqlite"));
 
     // no folder: kept in memory, and said
-    OpenedSettings memory = openSettingsStore("");
+    engine::OpenedSettings memory = engine::openSettingsStore("");
     ASSERT_NE(memory.store, nullptr);
     ASSERT_EQ(memory.messages.size(), 1u);
     EXPECT_EQ(memory.messages[0], "no data folder given: progress is kept in memory only this time");
 
     // a folder that cannot be made (a file stands in its way): a store all the same, and why
     std::ofstream(m_dir / "file") << "x";
-    OpenedSettings blocked = openSettingsStore((m_dir / "file" / "data").string());
+    engine::OpenedSettings blocked = engine::openSettingsStore((m_dir / "file" / "data").string());
     ASSERT_NE(blocked.store, nullptr);
     ASSERT_FALSE(blocked.messages.empty());
     EXPECT_EQ(

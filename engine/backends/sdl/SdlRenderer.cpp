@@ -482,7 +482,7 @@ void SdlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
-    const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
+    const int pixelSize = detail::LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
     LabelEntry& entry = m_labels[&label];
     if (entry.refresh(label, pixelSize)) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);

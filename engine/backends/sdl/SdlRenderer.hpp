@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/LabelRaster.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/runtime/detail/LabelRaster.hpp"
 #include "engine/services/AssetSource.hpp"
 
 typedef struct _TTF_Font TTF_Font;
@@ -77,7 +77,7 @@ public:
     static constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
 
 private:
-    struct LabelEntry : LabelRaster {
+    struct LabelEntry : detail::LabelRaster {
         SDL_Texture* texture = nullptr;
         unsigned long long lastUsed = 0;
     };

@@ -26,34 +26,49 @@ StbFont::StbFont(const std::string& fullPath) : m_info(std::make_unique<Info>())
 
 StbFont::~StbFont() = default;
 
+// UTF-8 as the Unicode standard defines it (its table of well-formed byte sequences): no
+// overlong forms, no surrogates, nothing above U+10FFFF. Each ill-formed part gives one U+FFFD:
+// a lead byte with the continuation bytes that may still follow it, or any other single byte
+// (the "maximal subpart" rule that browsers decode by).
 std::vector<std::uint32_t> StbFont::decode(const std::string& text) {
+    constexpr std::uint32_t kReplacement = 0xFFFD;
     std::vector<std::uint32_t> out;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned c = s[i];
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
+        if (c < 0x80) {
+            out.push_back(c);
             ++i;
             continue;
         }
-        std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
+        int need = 0;                      // continuation bytes
+        unsigned low = 0x80, high = 0xBF;  // the range of the first of them
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) low = 0xA0;   // overlong below U+0800
+            if (c == 0xED) high = 0x9F;  // the surrogates U+D800-DFFF
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) low = 0x90;   // overlong below U+10000
+            if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            out.push_back(kReplacement);  // a continuation byte, C0, C1 or F5-FF
             ++i;
             continue;
         }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        std::uint32_t cp = c & (0x3Fu >> need);
+        std::size_t j = i + 1;
+        int got = 0;
+        for (; got < need && j < n && s[j] >= low && s[j] <= high; ++got, ++j) {
+            cp = (cp << 6) | (s[j] & 0x3Fu);
+            low = 0x80;
+            high = 0xBF;
+        }
+        out.push_back(got == need ? cp : kReplacement);
+        i = j;  // an ill-formed part ends at the first byte that cannot continue it
     }
     return out;
 }

@@ -11,7 +11,8 @@ namespace engine {
 /// whole pixels and kerning moves the pen by fractions, the line is as tall as the font's
 /// rounded ascent-to-descent span. The desktop hints glyphs, which widens some advances at a
 /// few large sizes (80 pixels and more): there the widths may differ by more than a pixel. Text is UTF-8;
-/// bytes that are not give U+FFFD. Non-copyable.
+/// each ill-formed part of it (overlong, surrogate, above U+10FFFF, cut short, stray) gives one
+/// U+FFFD, as browsers decode it. Non-copyable.
 class StbFont {
 public:
     /// Reads the file; isValid() is false when it cannot be read or is not a font.

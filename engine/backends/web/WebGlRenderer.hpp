@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/LabelRaster.hpp"
-#include "engine/runtime/Renderer.hpp"
+#include "engine/nodes/Renderer.hpp"
+#include "engine/runtime/detail/LabelRaster.hpp"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include "engine/nodes/Label.hpp"
 
 namespace engine {
+namespace detail {
 
 /// What a renderer's cached picture of a label was drawn from; a renderer keeps one per label
 /// beside its own texture and draws the label again when `refresh` says so.
@@ -37,5 +38,11 @@ struct LabelRaster {
         return true;
     }
 };
+
+}  // namespace detail
+
+// the WebGL renderer still names it without the namespace, until its label code is shared with
+// the SDL renderer's
+using detail::LabelRaster;
 
 }  // namespace engine

@@ -1,13 +1,14 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/actions/Action.hpp"
 #include "engine/actions/Actions.hpp"
 #include "engine/nodes/Node.hpp"
 
-namespace engine {
+namespace engine::detail {
 
 /// Engine internals: steps the engine's own actions without virtual calls. A container switches
 /// on the step kind of its part and runs the part's clock and update inline; an action of any
@@ -136,6 +137,25 @@ public:
         target->setRotation(a.m_start + a.m_delta * std::min(t, 1.f));
     }
 
+// Where a step reads an action, for the action manager's prefetches, which touch the two ends
+// of each run: a RepeatForever from its target to its inner action; a Sequence from its part
+// under way to its clock. offsetof on classes with virtual functions: GCC and clang, which
+// build the engine, give the layout they use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static constexpr std::size_t kRepeatReadBegin = offsetof(Action, m_target);
+    static constexpr std::size_t kRepeatReadEnd = offsetof(RepeatForever, m_inner) + sizeof(ActionPtr);
+    static constexpr std::size_t kSequenceReadBegin = offsetof(Action, m_activeInner);
+    static constexpr std::size_t kSequenceReadEnd = offsetof(FiniteTimeAction, m_elapsed) + sizeof(float);
+    // a leaf's fields start at its target; the manager prefetches two lines from there
+    static constexpr std::size_t kLeafReadBegin = offsetof(Action, m_target);
+    // a timed action's flags fill the spare bytes at the end of Action, beside its clock
+    static_assert(offsetof(FiniteTimeAction, m_started) >= offsetof(Action, m_kind) + 1 &&
+                      offsetof(FiniteTimeAction, m_finished) < sizeof(Action) &&
+                      offsetof(FiniteTimeAction, m_elapsed) == sizeof(Action),
+                  "the clock's flags sit in Action's tail, right before the clock");
+#pragma GCC diagnostic pop
+
     static void fadeTo(FadeTo& a, float t) {
         Node* target = a.m_target;
         if (!target) return;
@@ -155,24 +175,11 @@ private:
         Called,   // not done, and other code ran (a virtual setter or call-back)
     };
 
-    /// FiniteTimeAction::advanceClock with `apply` for update; `apply` touches only the part and
-    /// its node's fields.
+    /// The action's own clock with `apply` for update; `apply` touches only the part and its
+    /// node's fields, so the clock's answer is the part's isDone().
     template <class Apply>
     [[gnu::always_inline]] static Stepped clock(FiniteTimeAction& a, float dt, Apply apply) {
-        if (a.m_finished && a.m_started) {  // finished first: it is the one that is mostly false
-            a.m_overshoot = dt;
-            return Stepped::Done;
-        }
-        a.m_elapsed += dt;
-        if (a.m_elapsed >= a.m_endTime) {
-            a.m_overshoot = a.m_elapsed > a.m_duration ? a.m_elapsed - a.m_duration : 0.f;
-            a.m_elapsed = a.m_duration;
-            a.m_finished = true;
-            apply(1.f);
-            return a.m_started ? Stepped::Done : Stepped::Running;
-        }
-        apply(a.m_elapsed * a.m_invDuration);
-        return Stepped::Running;  // it was not done, and this step did not finish it
+        return a.advanceClockWith(dt, apply) ? Stepped::Done : Stepped::Running;
     }
 
     /// sequence() telling what ran: Running only when its part went on running inline.
@@ -222,4 +229,15 @@ private:
     static void restart(RepeatForever& r);
 };
 
-}  // namespace engine
+// The inline steps above call these members of the node and count on their running no code but
+// the engine's (so that nothing can have changed the node's list of actions). A deleted function
+// may not override one that is not: this class stops the build the moment one becomes virtual.
+struct PlainNodeMembers final : Node {
+    void setPosition(Vec2) = delete;
+    Vec2 getPosition() const = delete;
+    void setScale(float, float) = delete;
+    void setRotation(float) = delete;
+    bool isActive() const = delete;
+};
+
+}  // namespace engine::detail

@@ -1,13 +1,13 @@
-#include "engine/runtime/ActionManager.hpp"
+#include "engine/runtime/detail/ActionManager.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "engine/actions/Action.hpp"
-#include "engine/actions/ActionStepper.hpp"
+#include "engine/actions/detail/ActionStepper.hpp"
 #include "engine/nodes/Node.hpp"
 
-namespace engine {
+namespace engine::detail {
 
 void ActionManager::addTarget(Node* node) {
     if (!node) return;
@@ -56,8 +56,8 @@ void ActionManager::removeAllActionsFrom(Node* node) {
 void ActionManager::removeAction(Node* node, Action* action) {
     if (!node || !action) return;
     auto& actions = node->m_actions;
-    auto it = std::find_if(actions.begin(), actions.end(),
-                           [action](const std::unique_ptr<Action>& a) { return a.get() == action; });
+    auto it =
+        std::find_if(actions.begin(), actions.end(), [action](const auto& a) { return a.get() == action; });
     if (it == actions.end()) return;
     forgetSolo(node);
     if (m_ticking) {
@@ -70,10 +70,9 @@ void ActionManager::removeAction(Node* node, Action* action) {
 
 void ActionManager::dropFinished(Node* node) {
     auto& actions = node->m_actions;
-    actions.erase(
-        std::remove_if(actions.begin(), actions.end(),
-                       [](const std::unique_ptr<Action>& a) { return a->isStopped() || a->isDone(); }),
-        actions.end());
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [](const auto& a) { return a->isStopped() || a->isDone(); }),
+                  actions.end());
 }
 
 namespace {
@@ -89,17 +88,34 @@ std::uintptr_t addressOf(const void* p) {
 
 // Stepping a target reads its node and the actions on the path to the part under way, objects
 // scattered on the heap. The entries of a few targets ahead hold those addresses, so they are
-// prefetched without following a pointer: nothing waits for memory here.
+// prefetched without following a pointer: nothing waits for memory here. A run of at most a
+// cache line's length lies in at most two lines, so a prefetch at each of its ends covers it.
 inline void ActionManager::prefetchTarget(const Target& ahead) {
-    // the node's fields a step reads lie in bytes 32-55; an action's start after its vtable pointer
-    prefetchAt(addressOf(ahead.node) + 32);
-    prefetchAt(addressOf(ahead.node) + 55);
-    prefetchAt(addressOf(ahead.solo) + 8);
-    prefetchAt(addressOf(ahead.solo) + 39);
-    prefetchAt(ahead.inner + 16);
-    prefetchAt(ahead.inner + 35);
-    prefetchAt(ahead.leaf + 8);
-    prefetchAt(ahead.leaf + 72);
+    constexpr std::size_t kLine = 64;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // GCC and clang give the layout they use
+    // the node's fields a step reads and writes: m_position to m_actionSlot, declared together
+    constexpr std::size_t nodeBegin = offsetof(Node, m_position);
+    constexpr std::size_t nodeEnd = offsetof(Node, m_actionSlot) + sizeof(int);
+    static_assert(offsetof(Node, m_active) > nodeBegin && offsetof(Node, m_active) < nodeEnd &&
+                      offsetof(Node, m_opacity) > nodeBegin && offsetof(Node, m_opacity) < nodeEnd,
+                  "the flags a step reads lie in the run that is prefetched");
+#pragma GCC diagnostic pop
+    static_assert(nodeEnd - nodeBegin <= kLine, "the node's stepped fields fit one line's length");
+    static_assert(sizeof(void*) != 8 || (nodeBegin == 32 && nodeEnd == 64),
+                  "on 64-bit builds the stepped fields are bytes 32-63, as Node.hpp says");
+    static_assert(ActionStepper::kRepeatReadEnd - ActionStepper::kRepeatReadBegin <= kLine &&
+                      ActionStepper::kSequenceReadEnd - ActionStepper::kSequenceReadBegin <= kLine,
+                  "what a step reads of an action fits one line's length");
+    prefetchAt(addressOf(ahead.node) + nodeBegin);
+    prefetchAt(addressOf(ahead.node) + nodeEnd - 1);
+    prefetchAt(addressOf(ahead.solo) + ActionStepper::kRepeatReadBegin);
+    prefetchAt(addressOf(ahead.solo) + ActionStepper::kRepeatReadEnd - 1);
+    prefetchAt(ahead.inner + ActionStepper::kSequenceReadBegin);
+    prefetchAt(ahead.inner + ActionStepper::kSequenceReadEnd - 1);
+    // a leaf (MoveBy the largest): the two lines from its target on
+    prefetchAt(ahead.leaf + ActionStepper::kLeafReadBegin);
+    prefetchAt(ahead.leaf + ActionStepper::kLeafReadBegin + kLine);
 }
 
 // Steps one action of a running node; true when it is to be dropped (done or stopped).
@@ -126,8 +142,7 @@ void ActionManager::stepGeneral(std::size_t i, Node* node, float dt) {
         }
     } else {
         // stopped while not running (e.g. from another node's call-back)
-        finished = std::any_of(actions.begin(), actions.end(),
-                               [](const std::unique_ptr<Action>& a) { return a->isStopped(); });
+        finished = std::any_of(actions.begin(), actions.end(), [](const auto& a) { return a->isStopped(); });
     }
     afterStep(i, node, finished);
 }
@@ -218,4 +233,4 @@ std::size_t ActionManager::targetCount() const {
         std::count_if(m_targets.begin(), m_targets.end(), [](const Target& t) { return t.node != nullptr; }));
 }
 
-}  // namespace engine
+}  // namespace engine::detail

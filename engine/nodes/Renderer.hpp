@@ -13,7 +13,7 @@ struct ParticleConfig;
 struct Particle;
 
 /// What nodes draw through. `world` maps the node's own space (points, y up) to design
-/// points of the window. The headless renderer draws nothing.
+/// points of the window. NullRenderer, below, draws nothing.
 class Renderer {
 public:
     virtual ~Renderer() = default;

@@ -8,7 +8,9 @@ namespace engine {
 class Action;
 class Node;
 
-/// Steps the actions of every node that has some, in the order the nodes got their first
+namespace detail {
+
+/// Engine internals: steps the actions of every node that has some, in the order the nodes got their first
 /// action. Actions of a node run only while it is running. Safe against actions being added,
 /// stopped or their nodes removed from within an action's call-back. Non-copyable.
 class ActionManager {
@@ -63,4 +65,5 @@ private:
     bool m_needsCompact = false;
 };
 
+}  // namespace detail
 }  // namespace engine
