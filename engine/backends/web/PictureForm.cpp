@@ -1,0 +1,72 @@
+#include "engine/backends/web/PictureForm.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// the 4x4 Bayer matrix: thresholds (k + 0.5) / 16, spread so that neighbours differ most
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// one channel 0-255 to a level 0..top (GL widens a level back as level * 255 / top)
+std::uint16_t level(std::uint8_t value, int top, int threshold16) {
+    // floor(value * top / 255 + (threshold + 0.5) / 16), in integers: exact levels stay put
+    const int scaled = value * top * 32 + (threshold16 * 2 + 1) * 255;
+    return static_cast<std::uint16_t>(std::min(top, scaled / (255 * 32)));
+}
+
+}  // namespace
+
+std::size_t PictureForm::bytes(int width, int height) const {
+    const std::size_t pixels =
+        static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height));
+    switch (kind) {
+        case Kind::Flat:
+            return 0;
+        case Kind::Opaque565:
+            return pixels * 2;
+        case Kind::Rgba:
+            break;
+    }
+    return pixels * 4;
+}
+
+PictureForm choosePictureForm(const std::uint8_t* rgba, int width, int height) {
+    PictureForm form;
+    if (!rgba || width <= 0 || height <= 0) return form;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    bool flat = true;
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels && (flat || opaque); ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        if (flat && std::memcmp(p, rgba, 4) != 0) flat = false;
+        if (p[3] != 255) opaque = false;
+    }
+    if (flat) {
+        form.kind = PictureForm::Kind::Flat;
+        form.color = Color4(rgba[0], rgba[1], rgba[2], rgba[3]);
+    } else if (opaque) {
+        form.kind = PictureForm::Kind::Opaque565;
+    }
+    return form;
+}
+
+std::vector<std::uint16_t> packRgb565(const std::uint8_t* rgba, int width, int height) {
+    std::vector<std::uint16_t> out;
+    if (!rgba || width <= 0 || height <= 0) return out;
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
+            const std::uint8_t* p = rgba + i * 4;
+            const int t = kBayer[y & 3][x & 3];
+            out[i] = static_cast<std::uint16_t>(level(p[0], 31, t) << 11 | level(p[1], 63, t) << 5 |
+                                                level(p[2], 31, t));
+        }
+    }
+    return out;
+}
+
+}  // namespace engine
