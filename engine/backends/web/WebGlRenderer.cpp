@@ -519,6 +519,14 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
+    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = world.apply(local[i]);
+        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
+    }
+    // a label parked far away gets no texture
+    if (farOff(corners)) return;
     const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
     LabelEntry& entry = m_labels[&label];
     if (entry.refresh(label, pixelSize)) {
@@ -537,12 +545,6 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     entry.texture.lastUsed = m_frame;
     if (!entry.texture.id) return;
     const Color3 color = label.getColor();
-    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = world.apply(local[i]);
-        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
-    }
     const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
     const std::uint8_t tint[4] = {color.r, color.g, color.b, label.getOpacity()};
     quad(entry.texture.id, Blend::Alpha, corners, uv, tint, true);
