@@ -366,7 +366,10 @@ def walk_textures(site, runs):
                     changing.append(r)
                 after -= 1
             worst = max(changing, key=lambda r: r[0])
+            splash = [r[0] for r in rows if r[2] == rows[0][2]]
             out.append({"peak_bytes": peak, "end_bytes": rows[-1][1], "longest_change_ms": worst[0],
+                        "longest_ms": max(r[0] for r in rows), "longest_splash_ms": max(splash),
+                        "splash_over_33": sum(1 for v in splash if v > 33.0),
                         "longest_change": worst, "frames": len(rows),
                         "over_33_on_change": sum(1 for r in changing if r[0] > 33.0),
                         "evicted": walk["stats"].get("picturesEvicted")})
@@ -374,6 +377,9 @@ def walk_textures(site, runs):
               % (spread([w["end_bytes"] / 1e6 for w in out]), spread([w["peak_bytes"] / 1e6 for w in out])))
         print("  longest frame on a screen change %s ms (goal <= 33 ms); frames over 33 ms on a change: %s"
               % (spread([w["longest_change_ms"] for w in out]), ", ".join(str(w["over_33_on_change"]) for w in out)))
+        print("  longest frame anywhere %s ms; on the splash (where the warm-up starts) %s ms, frames over 33 ms "
+              "there: %s" % (spread([w["longest_ms"] for w in out]), spread([w["longest_splash_ms"] for w in out]),
+                             ", ".join(str(w["splash_over_33"]) for w in out)))
         for w in out:
             r = w["longest_change"]
             print("    longest: %.1f ms on %s (decode %.1f, upload %.1f, warm-up %.1f, %d pictures decoded); "

@@ -56,14 +56,31 @@ PictureForm choosePictureForm(const std::uint8_t* rgba, int width, int height) {
 std::vector<std::uint16_t> packRgb565(const std::uint8_t* rgba, int width, int height) {
     std::vector<std::uint16_t> out;
     if (!rgba || width <= 0 || height <= 0) return out;
+    // every channel value at every threshold, worked out once: a full-screen picture is most of
+    // a million pixels, packed within a frame
+    struct Levels {
+        std::uint16_t red[16][256], green[16][256], blue[16][256];
+        Levels() {
+            for (int t = 0; t < 16; ++t) {
+                for (int v = 0; v < 256; ++v) {
+                    const auto value = static_cast<std::uint8_t>(v);
+                    red[t][v] = static_cast<std::uint16_t>(level(value, 31, t) << 11);
+                    green[t][v] = static_cast<std::uint16_t>(level(value, 63, t) << 5);
+                    blue[t][v] = level(value, 31, t);
+                }
+            }
+        }
+    };
+    static const Levels levels;
     out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint16_t* texel = out.data();
+    const std::uint8_t* p = rgba;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
-            const std::uint8_t* p = rgba + i * 4;
-            const int t = kBayer[y & 3][x & 3];
-            out[i] = static_cast<std::uint16_t>(level(p[0], 31, t) << 11 | level(p[1], 63, t) << 5 |
-                                                level(p[2], 31, t));
+        const int* row = kBayer[y & 3];
+        for (int x = 0; x < width; ++x, p += 4) {
+            const int t = row[x & 3];
+            *texel++ = static_cast<std::uint16_t>(levels.red[t][p[0]] | levels.green[t][p[1]] |
+                                                  levels.blue[t][p[2]]);
         }
     }
     return out;
