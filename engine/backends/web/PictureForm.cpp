@@ -56,22 +56,23 @@ PictureForm choosePictureForm(const std::uint8_t* rgba, int width, int height) {
 std::vector<std::uint16_t> packRgb565(const std::uint8_t* rgba, int width, int height) {
     std::vector<std::uint16_t> out;
     if (!rgba || width <= 0 || height <= 0) return out;
-    // every channel value at every threshold, worked out once: a full-screen picture is most of
-    // a million pixels, packed within a frame
-    struct Levels {
-        std::uint16_t red[16][256], green[16][256], blue[16][256];
-        Levels() {
-            for (int t = 0; t < 16; ++t) {
-                for (int v = 0; v < 256; ++v) {
-                    const auto value = static_cast<std::uint8_t>(v);
-                    red[t][v] = static_cast<std::uint16_t>(level(value, 31, t) << 11);
-                    green[t][v] = static_cast<std::uint16_t>(level(value, 63, t) << 5);
-                    blue[t][v] = level(value, 31, t);
-                }
+    // every channel value at every threshold, worked out at the first call (not shipped in the
+    // binary): a full-screen picture is most of a million pixels, packed within a frame
+    static const std::vector<std::uint16_t> levels = [] {
+        std::vector<std::uint16_t> table(3 * 16 * 256);
+        for (int t = 0; t < 16; ++t) {
+            for (int v = 0; v < 256; ++v) {
+                const auto value = static_cast<std::uint8_t>(v);
+                table[(0 * 16 + t) * 256 + v] = static_cast<std::uint16_t>(level(value, 31, t) << 11);
+                table[(1 * 16 + t) * 256 + v] = static_cast<std::uint16_t>(level(value, 63, t) << 5);
+                table[(2 * 16 + t) * 256 + v] = level(value, 31, t);
             }
         }
-    };
-    static const Levels levels;
+        return table;
+    }();
+    const std::uint16_t* red = levels.data();
+    const std::uint16_t* green = red + 16 * 256;
+    const std::uint16_t* blue = green + 16 * 256;
     out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::uint16_t* texel = out.data();
     const std::uint8_t* p = rgba;
@@ -79,8 +80,8 @@ std::vector<std::uint16_t> packRgb565(const std::uint8_t* rgba, int width, int h
         const int* row = kBayer[y & 3];
         for (int x = 0; x < width; ++x, p += 4) {
             const int t = row[x & 3];
-            *texel++ = static_cast<std::uint16_t>(levels.red[t][p[0]] | levels.green[t][p[1]] |
-                                                  levels.blue[t][p[2]]);
+            *texel++ = static_cast<std::uint16_t>(red[t * 256 + p[0]] | green[t * 256 + p[1]] |
+                                                  blue[t * 256 + p[2]]);
         }
     }
     return out;

@@ -283,7 +283,7 @@ bool WebGlRenderer::makeRoom(std::size_t bytes, bool forWarmUp, bool dryRun) {
         victim.second->state = PictureState::Evicted;
         ++m_evicted;
         m_recentlyEvicted.push_back(*victim.first);
-        if (m_recentlyEvicted.size() > kEvictedKept) m_recentlyEvicted.pop_front();
+        if (m_recentlyEvicted.size() > kEvictedKept) m_recentlyEvicted.erase(m_recentlyEvicted.begin());
     }
     return true;
 }

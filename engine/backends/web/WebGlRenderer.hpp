@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -86,7 +85,7 @@ public:
     /// Pictures let go to keep to the budget since the renderer was made, and the names of the
     /// last of them (at most kEvictedKept, the latest last).
     int picturesEvicted() const { return m_evicted; }
-    const std::deque<std::string>& recentlyEvicted() const { return m_recentlyEvicted; }
+    const std::vector<std::string>& recentlyEvicted() const { return m_recentlyEvicted; }
     static constexpr std::size_t kEvictedKept = 32;
 
 private:
@@ -157,7 +156,7 @@ private:
     std::size_t m_textureBytesPeak = 0;
     std::size_t m_budget = 38500u * 1000u;
     int m_evicted = 0;
-    std::deque<std::string> m_recentlyEvicted;
+    std::vector<std::string> m_recentlyEvicted;
 
     // the warm-up: every packaged picture, the largest first, its texture bytes as foreseen from
     // the file's header, and how far the warm-up has got
