@@ -40,8 +40,9 @@ public:
     /// Decodes and uploads packaged pictures that are not in the cache yet, one at a time, as
     /// long as the next is expected to be done by `frameStartMs + budgetMs` (the clock of
     /// emscripten_get_now), so that a new screen finds its pictures ready instead of decoding
-    /// them all in its first frame. A picture longer than the whole budget is only started
-    /// when the frame had done almost nothing yet. Within the texture budget: a picture never
+    /// them all in its first frame; the largest first (a full-screen picture is the one a slow
+    /// phone cannot decode within a frame). A picture longer than the whole budget is only
+    /// started when the frame had done almost nothing yet. Within the texture budget: a picture never
     /// loaded may take the room of pictures not on show; one let go comes back only into free
     /// room (so the warm-up never undoes its own work). Returns how many pictures it still means
     /// to bring in.
@@ -49,7 +50,8 @@ public:
 
     /// The texture memory the cache keeps to, in bytes (pictures, labels and the fixed
     /// textures together). Pictures drawn in the last kOnShowFrames frames are never let go,
-    /// so a screen that needs more than the budget still draws whole, over it.
+    /// so a screen that needs more than the budget still draws whole, over it. 38.5 MB unless
+    /// set: a phone's 40 MB less room for the labels of a screen.
     void setTextureBudget(std::size_t bytes) { m_budget = bytes; }
     std::size_t textureBudget() const { return m_budget; }
     /// Frames for which a drawn picture counts as on show (1.5 s at 60 frames a second: longer
