@@ -290,7 +290,8 @@ EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
 EMSCRIPTEN_KEEPALIVE const char* bw_texture_budget(double bytes) {
     if (!game || !game->renderer) return "{}";
     engine::WebGlRenderer& r = *game->renderer;
-    if (bytes > 0.0) r.setTextureBudget(static_cast<std::size_t>(bytes));
+    // at most 1 GB: a wider number would not fit the cast (NaN is no budget either)
+    if (bytes > 0.0) r.setTextureBudget(static_cast<std::size_t>(std::min(bytes, 1e9)));
     // picture names are the packaged files': letters, digits, '_' and '.'
     game->answer = "{\"budget\":" + std::to_string(r.textureBudget()) + ",\"evicted\":[";
     for (std::size_t i = 0; i < r.recentlyEvicted().size(); ++i)
