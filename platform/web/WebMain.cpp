@@ -98,6 +98,7 @@ struct WebGame {
     double lastFrameMs = 0.0;
     int lastSteps = 0;
     double lastWarmMs = 0.0;
+    unsigned long long framesDrawn = 0;  // display frames drawn so far (the benchmark's first frame)
     std::size_t picturesToWarm = 0;
     std::string answer;
     int adsShown[4] = {-1, -1, -1, -1};
@@ -140,6 +141,7 @@ void drawFrame(bool advance) {
         director->drawScene(*game->renderer);
     }
     game->renderer->endFrame();
+    ++game->framesDrawn;
 }
 
 EM_BOOL tick(double nowMs, void*) {
@@ -190,8 +192,9 @@ EM_BOOL tick(double nowMs, void*) {
     }
     showAds();
     if (!game->waiting) bw_first_frame();
-    // what is left of the frame decodes pictures ahead of need
-    if (!game->contextLost) {
+    // what is left of the frame decodes pictures ahead of need, but not under a screen change,
+    // whose frames draw two screens
+    if (!game->contextLost && !engine::Director::getInstance()->isInTransition()) {
         const double warmStarted = emscripten_get_now();
         game->picturesToWarm = game->renderer->warmPictures(started, kFrameBudgetMs);
         game->lastWarmMs = emscripten_get_now() - warmStarted;
@@ -381,15 +384,32 @@ EMSCRIPTEN_KEEPALIVE void bw_audio_unlocked() {}
 EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
     if (!game || !game->renderer) return "{}";
     const engine::WebGlRenderer& r = *game->renderer;
-    char buf[320];
+    char buf[512];
     std::snprintf(buf, sizeof buf,
                   "{\"wasmMs\":%.3f,\"steps\":%d,\"drawCalls\":%d,\"decodeMs\":%.3f,\"uploadMs\":%.3f,"
                   "\"picturesLoaded\":%d,\"warmMs\":%.3f,\"picturesToWarm\":%zu,\"textureBytes\":%zu,"
-                  "\"contextLost\":%s}",
+                  "\"textureBytesPeak\":%zu,\"textureBudget\":%zu,\"picturesEvicted\":%d,"
+                  "\"framesDrawn\":%llu,\"contextLost\":%s}",
                   game->lastFrameMs, game->lastSteps, r.drawCalls(), r.decodeMs(), r.uploadMs(),
                   r.picturesLoaded(), game->lastWarmMs, game->picturesToWarm, r.textureBytes(),
+                  r.textureBytesPeak(), r.textureBudget(), r.picturesEvicted(), game->framesDrawn,
                   game->contextLost ? "true" : "false");
     game->answer = buf;
+    return game->answer.c_str();
+}
+
+/// Sets the renderer's texture budget in bytes when `bytes` > 0 (a test's way to see pictures
+/// let go and come back); answers the budget and the last pictures let go, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* bw_texture_budget(double bytes) {
+    if (!game || !game->renderer) return "{}";
+    engine::WebGlRenderer& r = *game->renderer;
+    // at most 1 GB: a wider number would not fit the cast (NaN is no budget either)
+    if (bytes > 0.0) r.setTextureBudget(static_cast<std::size_t>(std::min(bytes, 1e9)));
+    // picture names are the packaged files': letters, digits, '_' and '.'
+    game->answer = "{\"budget\":" + std::to_string(r.textureBudget()) + ",\"evicted\":[";
+    for (std::size_t i = 0; i < r.recentlyEvicted().size(); ++i)
+        game->answer += (i ? ",\"" : "\"") + r.recentlyEvicted()[i] + "\"";
+    game->answer += "]}";
     return game->answer.c_str();
 }
 

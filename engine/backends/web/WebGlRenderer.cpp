@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/web/PictureForm.hpp"
 #include "engine/backends/web/StbFont.hpp"
 #include "engine/backends/web/WebAssets.hpp"
 #include "engine/nodes/Label.hpp"
@@ -40,10 +41,14 @@ void main() {
 const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D picture;
+uniform float alphaOnly;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    gl_FragColor = texture2D(picture, vUv) * vColor;
+    vec4 texel = texture2D(picture, vUv);
+    // a label's texture holds its coverage only: white ink
+    texel.rgb = mix(texel.rgb, vec3(1.0), alphaOnly);
+    gl_FragColor = texel * vColor;
 }
 )";
 
@@ -82,6 +87,7 @@ void WebGlRenderer::makeProgram() {
     m_attrColor = glGetAttribLocation(m_program, "color");
     m_uniformScreen = glGetUniformLocation(m_program, "screen");
     m_uniformTexture = glGetUniformLocation(m_program, "picture");
+    m_uniformAlphaOnly = glGetUniformLocation(m_program, "alphaOnly");
     glGenBuffers(1, &m_buffer);
     glGenBuffers(1, &m_indexBuffer);
     // one index list for every batch: quads of four corners, two triangles each
@@ -98,13 +104,13 @@ void WebGlRenderer::makeProgram() {
 
 WebGlRenderer::~WebGlRenderer() {
     for (auto& entry : m_pictures) {
-        if (entry.second.id) glDeleteTextures(1, &entry.second.id);
+        if (entry.second.texture.id) glDeleteTextures(1, &entry.second.texture.id);
     }
     for (auto& entry : m_labels) {
         if (entry.second.texture.id) glDeleteTextures(1, &entry.second.texture.id);
     }
-    if (m_white) glDeleteTextures(1, &m_white);
-    if (m_dot) glDeleteTextures(1, &m_dot);
+    if (m_white.id) glDeleteTextures(1, &m_white.id);
+    if (m_dot.id) glDeleteTextures(1, &m_dot.id);
     glDeleteBuffers(1, &m_buffer);
     glDeleteBuffers(1, &m_indexBuffer);
     glDeleteProgram(m_program);
@@ -114,8 +120,8 @@ void WebGlRenderer::contextRestored() {
     // the old context's names mean nothing now: nothing is deleted, everything is made anew
     m_pictures.clear();
     m_labels.clear();
-    m_white = 0;
-    m_dot = 0;
+    m_white = Texture{};
+    m_dot = Texture{};
     m_textureBytes = 0;
     m_warmNext = 0;
     m_vertices.clear();
@@ -147,6 +153,8 @@ void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight) {
     glUseProgram(m_program);
     glUniform2f(m_uniformScreen, static_cast<float>(m_outWidth), static_cast<float>(m_outHeight));
     glUniform1i(m_uniformTexture, 0);
+    glUniform1f(m_uniformAlphaOnly, 0.f);
+    m_batchAlphaOnly = false;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
@@ -167,7 +175,7 @@ void WebGlRenderer::endFrame() {
     m_lastPending = m_pending;
     for (auto it = m_labels.begin(); it != m_labels.end();) {
         if (m_frame - it->second.texture.lastUsed > kLabelKeepFrames) {
-            dropTexture(it->second.texture.id, it->second.texture.width, it->second.texture.height);
+            dropTexture(it->second.texture);
             it = m_labels.erase(it);
         } else {
             ++it;
@@ -177,34 +185,63 @@ void WebGlRenderer::endFrame() {
 
 std::size_t WebGlRenderer::warmPictures(double frameStartMs, double budgetMs) {
     if (!m_warmListed) {
+        // the largest first: they are the ones a frame has no time to decode on demand (a
+        // full-screen picture takes longer than a frame on a slow phone); small ones are cheap
         m_warmList = m_assets.pictureFiles();
+        std::vector<std::pair<std::size_t, std::string>> bySize;
+        for (const std::string& file : m_warmList) bySize.emplace_back(expectedBytes(file), file);
+        std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        m_warmBytes.resize(bySize.size());
+        for (std::size_t i = 0; i < bySize.size(); ++i) {
+            m_warmList[i] = bySize[i].second;
+            m_warmBytes[i] = bySize[i].first;
+        }
         m_warmListed = true;
     }
     bool first = true;
-    while (m_warmNext < m_warmList.size()) {
-        const std::string& file = m_warmList[m_warmNext];
-        if (m_pictures.count(file)) {
-            ++m_warmNext;
+    bool stopped = false;
+    std::size_t left = 0;
+    for (std::size_t k = 0; k < m_warmList.size(); ++k) {
+        // from where the last frame's warm-up stopped
+        const std::size_t index = (m_warmNext + k) % m_warmList.size();
+        const std::string& file = m_warmList[index];
+        auto found = m_pictures.find(file);
+        const PictureState state = found == m_pictures.end() ? PictureState::Pending : found->second.state;
+        if (state != PictureState::Pending && state != PictureState::Evicted) continue;
+        // a picture never on the GPU yet may take the room of pictures not on show; one let go
+        // comes back into free room only, so the warm-up never undoes its own work
+        const std::size_t bytes =
+            found == m_pictures.end() ? m_warmBytes[index] : found->second.texture.bytes;
+        if (state == PictureState::Evicted ? m_textureBytes + bytes > m_budget : !makeRoom(bytes, true, true))
             continue;
-        }
+        ++left;
+        if (stopped) continue;
         const Size size = m_assets.pictureSize(file);
         const double expected = 0.05 + static_cast<double>(size.width) * size.height * m_msPerPixel;
         const double now = emscripten_get_now();
         const bool fits = now + expected <= frameStartMs + budgetMs;
         // a picture longer than any budget still has to be made some time: in a quiet frame
         const bool quietFrame = first && now - frameStartMs < budgetMs * 0.15;
-        if (!fits && !(quietFrame && expected > budgetMs)) break;
-        Texture loaded = loadPicture(file);
+        if (!fits && !(quietFrame && expected > budgetMs)) {
+            stopped = true;
+            continue;
+        }
+        // made ahead of need: only its draws so far count as use
+        const unsigned long long lastUsed = found == m_pictures.end() ? 0 : found->second.texture.lastUsed;
+        Picture& entry = m_pictures[file];
+        loadPicture(file, entry, true);
+        entry.texture.lastUsed = lastUsed;
         const double took = emscripten_get_now() - now;
-        if (loaded.width * loaded.height >= 16384)
-            m_msPerPixel = std::max(m_msPerPixel, took / (static_cast<double>(loaded.width) * loaded.height));
-        // made ahead of need: not drawn yet
-        loaded.lastUsed = 0;
-        m_pictures.emplace(file, loaded);
-        ++m_warmNext;
+        if (entry.texture.width * entry.texture.height >= 16384)
+            m_msPerPixel = std::max(m_msPerPixel,
+                                    took / (static_cast<double>(entry.texture.width) * entry.texture.height));
+        m_warmNext = index + 1;
+        --left;
         first = false;
     }
-    return m_warmList.size() - m_warmNext;
+    return left;
 }
 
 void WebGlRenderer::picturesArrived() {
@@ -212,14 +249,66 @@ void WebGlRenderer::picturesArrived() {
     m_warmNext = 0;
 }
 
-void WebGlRenderer::dropTexture(unsigned& id, int width, int height) {
-    if (!id) return;
-    glDeleteTextures(1, &id);
-    id = 0;
-    m_textureBytes -= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+std::size_t WebGlRenderer::expectedBytes(const std::string& file) {
+    // an opaque picture is stored without alpha (a PNG of three channels): 16 bits a pixel here
+    int w = 0, h = 0, channels = 0;
+    const std::string full = m_assets.path(file);
+    if (!isReadableAssetFile(full) || !stbi_info(full.c_str(), &w, &h, &channels)) return 0;
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * (channels == 3 ? 2 : 4);
 }
 
-unsigned WebGlRenderer::makeTexture(const std::uint8_t* rgba, int width, int height) {
+bool WebGlRenderer::makeRoom(std::size_t bytes, bool forWarmUp, bool dryRun) {
+    if (m_textureBytes + bytes <= m_budget) return true;
+    // the pictures that may go: not drawn for kOnShowFrames; those warmed but never drawn only
+    // for a picture wanted now. The least recently drawn go first, then the never drawn, largest
+    // first; nothing goes unless enough can.
+    std::vector<std::pair<const std::string*, Picture*>> victims;
+    std::size_t freeable = 0;
+    for (auto& entry : m_pictures) {
+        Picture& p = entry.second;
+        if (p.state != PictureState::Resident) continue;
+        const bool drawn = p.texture.lastUsed != 0;
+        if (drawn && m_frame - p.texture.lastUsed <= kOnShowFrames) continue;
+        if (!drawn && forWarmUp) continue;
+        victims.emplace_back(&entry.first, &p);
+        freeable += p.texture.bytes;
+    }
+    if (m_textureBytes + bytes > m_budget + freeable) return false;
+    if (dryRun) return true;
+    std::sort(victims.begin(), victims.end(), [](const auto& a, const auto& b) {
+        const Texture& ta = a.second->texture;
+        const Texture& tb = b.second->texture;
+        const bool drawnA = ta.lastUsed != 0, drawnB = tb.lastUsed != 0;
+        if (drawnA != drawnB) return drawnA;
+        if (drawnA && ta.lastUsed != tb.lastUsed) return ta.lastUsed < tb.lastUsed;
+        if (!drawnA && ta.bytes != tb.bytes) return ta.bytes > tb.bytes;
+        return *a.first < *b.first;
+    });
+    for (const auto& victim : victims) {
+        if (m_textureBytes + bytes <= m_budget) break;
+        dropTexture(victim.second->texture);
+        victim.second->state = PictureState::Evicted;
+        ++m_evicted;
+        m_recentlyEvicted.push_back(*victim.first);
+        if (m_recentlyEvicted.size() > kEvictedKept) m_recentlyEvicted.erase(m_recentlyEvicted.begin());
+    }
+    return true;
+}
+
+void WebGlRenderer::dropTexture(Texture& texture) {
+    if (!texture.id) return;
+    glDeleteTextures(1, &texture.id);
+    texture.id = 0;
+    m_textureBytes -= std::min(m_textureBytes, texture.bytes);
+}
+
+void WebGlRenderer::countBytes(std::size_t added) {
+    m_textureBytes += added;
+    m_textureBytesPeak = std::max(m_textureBytesPeak, m_textureBytes);
+}
+
+unsigned WebGlRenderer::makeTexture(const void* texels, Texels kind, int width, int height,
+                                    std::size_t& bytes) {
     const double started = emscripten_get_now();
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -228,59 +317,85 @@ unsigned WebGlRenderer::makeTexture(const std::uint8_t* rgba, int width, int hei
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    m_textureBytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    switch (kind) {
+        case Texels::Rgba:
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+            bytes = pixels * 4;
+            break;
+        case Texels::Rgb565:
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
+            bytes = pixels * 2;
+            break;
+        case Texels::Alpha:
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
+            bytes = pixels;
+            break;
+    }
+    countBytes(bytes);
     m_uploadMs += emscripten_get_now() - started;
     return id;
 }
 
-unsigned WebGlRenderer::picture(const std::string& file) {
-    auto found = m_pictures.find(file);
-    if (found != m_pictures.end()) {
-        found->second.lastUsed = m_frame;
-        return found->second.id;
-    }
-    if (m_assets.pending(file)) {
-        // its package is on its way: nothing is cached, the next frame looks again
+WebGlRenderer::Picture* WebGlRenderer::picture(const std::string& file) {
+    Picture& entry = m_pictures[file];
+    if (entry.state == PictureState::Pending && m_assets.pending(file)) {
+        // its package is on its way: nothing is made, the next frame looks again
         ++m_pending;
-        return 0;
+        entry.texture.lastUsed = m_frame;
+        return &entry;
     }
-    Texture loaded = loadPicture(file);
-    loaded.lastUsed = m_frame;
-    // a failed load is remembered too: it is not retried every frame
-    m_pictures.emplace(file, loaded);
-    return loaded.id;
+    // wanted now: drawn even when nothing can make room for it (a failed load is remembered
+    // too, and not retried every frame)
+    if (entry.state == PictureState::Pending || entry.state == PictureState::Evicted)
+        loadPicture(file, entry, false);
+    entry.texture.lastUsed = m_frame;
+    return &entry;
 }
 
-WebGlRenderer::Texture WebGlRenderer::loadPicture(const std::string& file) {
-    Texture loaded;
+void WebGlRenderer::loadPicture(const std::string& file, Picture& entry, bool forWarmUp) {
+    entry.state = PictureState::Failed;
     const std::string full = file.empty() ? std::string() : m_assets.path(file);
-    if (!file.empty() && isReadableAssetFile(full)) {
-        int w = 0, h = 0, channels = 0;
-        const double started = emscripten_get_now();
-        stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
-        m_decodeMs += emscripten_get_now() - started;
-        ++m_loaded;
-        if (pixels) {
-            loaded.id = makeTexture(pixels, w, h);
-            loaded.width = w;
-            loaded.height = h;
-            stbi_image_free(pixels);
-        }
+    if (file.empty() || !isReadableAssetFile(full)) return;
+    int w = 0, h = 0, channels = 0;
+    const double started = emscripten_get_now();
+    stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
+    const PictureForm form = pixels ? choosePictureForm(pixels, w, h) : PictureForm{};
+    std::vector<std::uint16_t> packed;
+    if (pixels && form.kind == PictureForm::Kind::Opaque565) packed = packRgb565(pixels, w, h);
+    m_decodeMs += emscripten_get_now() - started;
+    ++m_loaded;
+    if (!pixels) return;
+    entry.texture.width = w;
+    entry.texture.height = h;
+    entry.texture.bytes = form.bytes(w, h);
+    if (form.kind == PictureForm::Kind::Flat) {
+        entry.state = PictureState::Flat;
+        entry.color = form.color;
+    } else if (!makeRoom(entry.texture.bytes, forWarmUp, false) && forWarmUp) {
+        // its size is known now: it waits for room
+        entry.state = PictureState::Pending;
+    } else {
+        entry.state = PictureState::Resident;
+        entry.texture.id = form.kind == PictureForm::Kind::Opaque565
+                               ? makeTexture(packed.data(), Texels::Rgb565, w, h, entry.texture.bytes)
+                               : makeTexture(pixels, Texels::Rgba, w, h, entry.texture.bytes);
     }
-    return loaded;
+    stbi_image_free(pixels);
 }
 
 unsigned WebGlRenderer::whiteTexture() {
-    if (m_white) return m_white;
+    if (m_white.id) return m_white.id;
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    m_white = makeTexture(white, 1, 1);
-    return m_white;
+    m_white.id = makeTexture(white, Texels::Rgba, 1, 1, m_white.bytes);
+    return m_white.id;
 }
 
 unsigned WebGlRenderer::softDot() {
-    if (m_dot) return m_dot;
+    if (m_dot.id) return m_dot.id;
     std::vector<std::uint8_t> pixels(kDotSize * kDotSize * 4);
     const float radius = kDotSize * 0.5f;
     for (int y = 0; y < kDotSize; ++y) {
@@ -293,17 +408,21 @@ unsigned WebGlRenderer::softDot() {
             p[3] = toByte(fall * fall * (3.f - 2.f * fall));
         }
     }
-    m_dot = makeTexture(pixels.data(), kDotSize, kDotSize);
-    return m_dot;
+    m_dot.id = makeTexture(pixels.data(), Texels::Rgba, kDotSize, kDotSize, m_dot.bytes);
+    return m_dot.id;
 }
 
-void WebGlRenderer::use(unsigned texture, Blend blend) {
+void WebGlRenderer::use(unsigned texture, Blend blend, bool alphaOnly) {
     if (!m_vertices.empty() && texture == m_batchTexture && blend == m_batchBlend &&
         m_vertices.size() / 4 < kMaxQuads)
         return;
     send();
     m_batchTexture = texture;
     m_batchBlend = blend;
+    if (alphaOnly != m_batchAlphaOnly) {
+        m_batchAlphaOnly = alphaOnly;
+        glUniform1f(m_uniformAlphaOnly, alphaOnly ? 1.f : 0.f);
+    }
 }
 
 void WebGlRenderer::send() {
@@ -329,7 +448,7 @@ void WebGlRenderer::send() {
 }
 
 void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], const float uv[8],
-                         const std::uint8_t color[4]) {
+                         const std::uint8_t color[4], bool alphaOnly) {
     if (m_clipEmpty || !texture) return;
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (int i = 0; i < 4; ++i) {
@@ -343,7 +462,7 @@ void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], c
     if (maxX <= 0.f || maxY <= 0.f || minX >= static_cast<float>(m_outWidth) ||
         minY >= static_cast<float>(m_outHeight))
         return;
-    use(texture, blend);
+    use(texture, blend, alphaOnly);
     for (int i = 0; i < 4; ++i) {
         m_vertices.push_back(Vertex{corners[i].x, corners[i].y, uv[i * 2], uv[i * 2 + 1], color[0], color[1],
                                     color[2], color[3]});
@@ -353,20 +472,47 @@ void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], c
 void WebGlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world,
                                 Color3 color, std::uint8_t opacity, bool flipX) {
     if (opacity == 0 || size.width == 0.f || size.height == 0.f) return;
-    const unsigned texture = picture(file);
-    if (!texture) return;
     const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
     Vec2 corners[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = world.apply(local[i]);
         corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
     }
+    if (farOff(corners)) return;
+    const Picture* found = picture(file);
+    if (found->state == PictureState::Flat) {
+        // one colour: the same pixels as its texture would give, from the white one
+        const Color4 c = found->color;
+        const auto times = [](std::uint8_t a, std::uint8_t b) {
+            return static_cast<std::uint8_t>((a * b + 127) / 255);
+        };
+        const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
+        const std::uint8_t tint[4] = {times(color.r, c.r), times(color.g, c.g), times(color.b, c.b),
+                                      times(opacity, c.a)};
+        quad(whiteTexture(), Blend::Alpha, corners, uv, tint);
+        return;
+    }
+    if (!found->texture.id) return;
     const float u0 = flipX ? 1.f : 0.f;
     const float u1 = flipX ? 0.f : 1.f;
     // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
     const float uv[8] = {u0, 1.f, u1, 1.f, u1, 0.f, u0, 0.f};
     const std::uint8_t tint[4] = {color.r, color.g, color.b, opacity};
-    quad(texture, Blend::Alpha, corners, uv, tint);
+    quad(found->texture.id, Blend::Alpha, corners, uv, tint);
+}
+
+bool WebGlRenderer::farOff(const Vec2 corners[4]) const {
+    // a node parked far away needs no picture; one just off the edge (the next page of a map
+    // that slides in) keeps its picture on show
+    const float w = static_cast<float>(m_outWidth), h = static_cast<float>(m_outHeight);
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    return !(maxX > -w && minX < 2.f * w && maxY > -h && minY < 2.f * h);
 }
 
 void WebGlRenderer::drawRect(Size size, const AffineTransform& world, Color4 color) {
@@ -386,18 +532,24 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
+    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = world.apply(local[i]);
+        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
+    }
+    // a label parked far away gets no texture
+    if (farOff(corners)) return;
     const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
     LabelEntry& entry = m_labels[&label];
     if (entry.refresh(label, pixelSize)) {
-        dropTexture(entry.texture.id, entry.texture.width, entry.texture.height);
+        dropTexture(entry.texture);
         entry.texture = Texture{};
         if (const StbFont* font = m_assets.font(entry.font)) {
             std::vector<std::uint8_t> coverage;
             int w = 0, h = 0;
             if (font->render(entry.text, pixelSize, coverage, w, h)) {
-                std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
-                for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-                entry.texture.id = makeTexture(rgba.data(), w, h);
+                entry.texture.id = makeTexture(coverage.data(), Texels::Alpha, w, h, entry.texture.bytes);
                 entry.texture.width = w;
                 entry.texture.height = h;
             }
@@ -406,21 +558,24 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     entry.texture.lastUsed = m_frame;
     if (!entry.texture.id) return;
     const Color3 color = label.getColor();
-    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = world.apply(local[i]);
-        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
-    }
     const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
     const std::uint8_t tint[4] = {color.r, color.g, color.b, label.getOpacity()};
-    quad(entry.texture.id, Blend::Alpha, corners, uv, tint);
+    quad(entry.texture.id, Blend::Alpha, corners, uv, tint, true);
 }
 
 void WebGlRenderer::drawParticles(const ParticleConfig& config, const Particle* particles, std::size_t count,
                                   const AffineTransform& world, std::uint8_t opacity) {
     if (count == 0 || opacity == 0 || m_clipEmpty) return;
-    const unsigned texture = config.texture.empty() ? softDot() : picture(config.texture);
+    unsigned texture = 0;
+    // a one-colour particle picture is a square of that colour: the white texture, tinted
+    Color4 flat(255, 255, 255, 255);
+    if (config.texture.empty()) {
+        texture = softDot();
+    } else {
+        const Picture* found = picture(config.texture);
+        if (found->state == PictureState::Flat) flat = found->color;
+        texture = found->state == PictureState::Flat ? whiteTexture() : found->texture.id;
+    }
     if (!texture) return;
     const Blend blend = config.additive ? Blend::Additive : Blend::Alpha;
     const float fade = opacity / 255.f;
@@ -435,8 +590,9 @@ void WebGlRenderer::drawParticles(const ParticleConfig& config, const Particle* 
         const float radians = -p.spin * kPi / 180.f;
         const float cs = std::cos(radians) * half;
         const float sn = std::sin(radians) * half;
-        const std::uint8_t color[4] = {toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
-                                       toByte(p.color[3] * fade)};
+        const std::uint8_t color[4] = {
+            toByte(p.color[0] * flat.r / 255.f), toByte(p.color[1] * flat.g / 255.f),
+            toByte(p.color[2] * flat.b / 255.f), toByte(p.color[3] * fade * flat.a / 255.f)};
         if (color[3] == 0) continue;
         Vec2 corners[4];
         for (int c = 0; c < 4; ++c) {
