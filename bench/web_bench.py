@@ -184,6 +184,8 @@ const tapNode = (name) => {
 };
 (async () => {
     for (let k = 0; k < 10; k++) ask("set globleStar_" + k + " 3");
+    // the new modes' intro cards seen already: the walk is about pictures, not teaching
+    for (let k = 0; k < 3; k++) ask("set globleFlgMode_" + k + " true");
     await until("main screen", () => on("MainScreen"), 60000);
     await sleep(2000);
     tapNode("playButton");
