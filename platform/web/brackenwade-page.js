@@ -200,28 +200,36 @@
   document.addEventListener("fullscreenchange", showFullscreenState);
   showFullscreenState();
 
-  // A phone held upright gets a card asking to turn it, drawn with the game's own pictures
-  // (read from its packaged assets once it runs).
+  // A phone held upright gets a card asking to turn it, drawn with the game's own pictures,
+  // read from its packaged assets: each as soon as its package is in (on a slow connection the
+  // card shows first in the water's colour, and the water, title and boat fill in as they come).
   const card = document.getElementById("turn-phone");
-  let cardArt = false;
+  const cardArt = {background: false, title: false, boat: false};
   function assetUrl(name) {
     try {
       const bytes = Module.FS.readFile("/assets/" + name);
       return URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
     } catch (e) {
-      return null;
+      return null;  // its package has not come yet
     }
   }
   function dressCard() {
-    if (cardArt) return;
-    cardArt = true;
-    const background = assetUrl("main_bg.png");
-    if (background) card.style.backgroundImage = "url(" + background + ")";
-    const title = assetUrl("title.png");
-    if (title) document.getElementById("turn-phone-title").src = title;
-    const boat = assetUrl("bot.png");
-    if (boat) document.getElementById("turn-phone-boat").src = boat;
+    if (!cardArt.background) {
+      const background = assetUrl("main_bg.png");
+      if (background) card.style.backgroundImage = "url(" + background + ")";
+      cardArt.background = !!background;
+    }
+    const pictures = [["title", "turn-phone-title", "title.png"], ["boat", "turn-phone-boat", "bot.png"]];
+    for (const [part, id, file] of pictures) {
+      if (cardArt[part]) continue;
+      const url = assetUrl(file);
+      if (url) document.getElementById(id).src = url;
+      cardArt[part] = !!url;
+    }
   }
+  window.addEventListener("bw-assets-arrived", function () {
+    if (cardShown) dressCard();
+  });
   function turnPhoneCard() {
     const phone = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     const portrait = page.clientHeight > page.clientWidth;

@@ -199,6 +199,8 @@
             }
         }
         showProgress();
+        // the page's own pictures (the portrait card) are read from the packages as they come
+        window.dispatchEvent(new CustomEvent("bw-assets-arrived", { detail: { written: written } }));
         checkComplete();
     }
 

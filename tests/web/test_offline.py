@@ -102,7 +102,8 @@ class OfflineApp(unittest.TestCase):
         self.server = webclient.SiteServer(self.site)
         self.addCleanup(lambda: self.server.stop())
         self.browser = webclient.Browser()
-        self.addCleanup(self.browser.close)
+        # (a test may put another browser in its place)
+        self.addCleanup(lambda: self.browser.close())
 
     def visit(self):
         page = webclient.Page(self.browser, self.server, seed=5)
@@ -286,6 +287,9 @@ class OfflineApp(unittest.TestCase):
         page.reload()
         self.plays(page)
 
+    def waits_elsewhere(self, page):
+        return page.wait_for(lambda: page.js("return !!(window.bwNotice && bwNotice.shown('storage-elsewhere'))"), 30)
+
     def test_a_new_build_waits_while_another_window_is_open(self):
         driver = self.browser.driver
         page = self.visit()
@@ -297,10 +301,14 @@ class OfflineApp(unittest.TestCase):
         page.js("window.bwTestUpdates = []; window.addEventListener('bw-update', (e) => bwTestUpdates.push(e.detail));")
         driver.switch_to.new_window("tab")
         second = driver.current_window_handle
-        other = webclient.Page(self.browser, self.server, seed=6, fresh=False)
+        # one tab plays at a time: the second waits on its notice while the first plays, and is
+        # as much an open window of the game as one that plays
+        other = webclient.Page(self.browser, self.server, seed=6, fresh=False, wait=False)
+        self.assertTrue(self.waits_elsewhere(other), "the second window waits for the playing one")
         self.assertEqual(self.marks(other), [None, None], "the second window runs the build the first runs")
         # a reload of either, with the other open, keeps the old build too
-        other.reload()
+        other.reload(wait=False)
+        self.assertTrue(self.waits_elsewhere(other))
         self.assertEqual(self.marks(other), [None, None])
         driver.switch_to.window(first)
         self.assertEqual(self.marks(page), [None, None], "the first window was never swapped under the player")

@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -355,12 +356,49 @@ class Phone(unittest.TestCase):
         self.assertTrue(page.wait_for(lambda: page.js("return window.bwPrompted") == 1, 2), "the browser's prompt is asked for")
         self.assertTrue(page.js("return document.getElementById('install').hidden"), "asked once, then gone")
 
-        page.js("navigator.serviceWorker.dispatchEvent(new MessageEvent('message', {data: {type: 'new-version'}}));")
-        text = page.js("const n = document.querySelector('.bw-notice[data-key=new-version]'); return n && n.textContent;")
-        self.assertIsNotNone(text, "the new version is told")
-        self.assertIn("new version ready - tap to restart", text)
+        # the worker's word that a new build waits (sw.js posts it to every open window)
+        notice = "const n = document.querySelector('.bw-notice[data-key=new-version]'); return n && n.textContent;"
+        for others, told in [(0, "new version ready - tap to restart"),
+                             (1, "new version ready - close the game's other tabs, then tap to restart")]:
+            with self.subTest(otherWindows=others):
+                page.js("bwNotice.hide('new-version'); navigator.serviceWorker.dispatchEvent(new MessageEvent('message',"
+                        " {data: {type: 'brackenwade-update', state: 'waiting', otherWindows: arguments[0]}}));", others)
+                text = page.js(notice)
+                self.assertIsNotNone(text, "the new version is told")
+                self.assertIn(told, text)
         self.no_warnings()
 
+
+
+class SlowCard(unittest.TestCase):
+    """The portrait card on a connection slow enough that the game starts before the main
+    screen's package is in: the card shows at once, and its pictures fill in as they come."""
+
+    def setUp(self):
+        self.server = webclient.SiteServer(webclient.site_dir())
+        self.addCleanup(self.server.stop)
+        self.browser = webclient.Browser()
+        self.addCleanup(self.browser.close)
+
+    def test_the_card_fills_in_its_pictures_as_their_package_comes(self):
+        held = threading.Event()
+        self.addCleanup(held.set)
+        self.server.faults["brackenwade-main.data"] = lambda n: ("hold", held)
+        self.browser.set_viewport(390, 844, 3.0, mobile=True, touch=True)
+        page = webclient.Page(self.browser, self.server, seed=2, ads="off")
+        card = ("const card = document.getElementById('turn-phone');"
+                "const shown = (id) => { const i = document.getElementById(id);"
+                " return getComputedStyle(i).display !== 'none' && i.naturalWidth > 0; };"
+                "return [!card.hidden, card.style.backgroundImage.startsWith('url(\"blob:'),"
+                " shown('turn-phone-title'), shown('turn-phone-boat'),"
+                " Array.from(card.querySelectorAll('img')).filter((i) => getComputedStyle(i).display !== 'none'"
+                " && !(i.naturalWidth > 0)).length];")
+        self.assertEqual(page.js(card), [True, False, False, False, 0],
+                         "the card, in the water's colour, with no broken picture, before its art has come")
+        held.set()
+        self.assertTrue(page.wait_for(lambda: page.js(card) == [True, True, True, True, 0], 20),
+                        "the water, the title and the boat fill in: %r" % page.js(card))
+        self.assertEqual(webclient.lines(self.browser.problems()), [], "no console errors or warnings")
 
 
 class NewVersion(unittest.TestCase):

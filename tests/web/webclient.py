@@ -174,6 +174,7 @@ class Browser:
     page_errors(forget=True)."""
 
     def __init__(self, profile=None, block_storage=False, size=WIDE, flags=()):
+        self.closed = False
         self.own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="bw-chromium-")
         options = webdriver.ChromeOptions()
@@ -234,6 +235,10 @@ class Browser:
                 and not (e.get("source") == "rendering" and "GL Driver Message (OpenGL, Performance" in e.get("message", ""))]
 
     def close(self):
+        """Quits the browser (once: a second call does nothing)."""
+        if self.closed:
+            return
+        self.closed = True
         errors = []
         try:
             errors = self.page_errors()
