@@ -24,6 +24,11 @@ void installScreens() {
     installScreen(ScreenId::Complete, [] { return LevelComplete::createScene(); });
 }
 
+// the table is emptied at the end, so that nothing builds a screen of a game that has ended
+void uninstallScreens() {
+    for (int i = 0; i < kScreenCount; ++i) installScreen(static_cast<ScreenId>(i), nullptr);
+}
+
 }  // namespace
 
 void launchGame(const engine::Services& services, const OutsideServices& outsideServices,
@@ -45,6 +50,7 @@ void shutdownGame() {
     // scenes go while the services they may reach are still alive
     director->reset(services);
     nativeShutdown();
+    uninstallScreens();
     outside() = OutsideServices{};
     director->reset(engine::Services{});
 }

@@ -18,8 +18,10 @@ class Action;
 class Renderer;
 
 /// A scene-graph node. The parent owns its children; every pointer handed out by the tree is
-/// non-owning and stays valid until the node is removed (removed nodes are destroyed between
-/// frames, never in the middle of a dispatch). Non-copyable.
+/// non-owning and stays valid until the node is removed. A removed node lives on until the
+/// frame's input, actions and timers are done (it is destroyed before the frame is drawn), so a
+/// call-back may remove its own node or any other: nothing it still runs is freed under it.
+/// Non-copyable.
 ///
 /// Local transform: parent = position + R·S·(p − a), a = anchor × content size, rotation in
 /// degrees clockwise. Nodes that ignore the anchor for their position (layers, scenes, menus)
@@ -45,7 +47,8 @@ public:
         return raw;
     }
     void addChildNode(std::unique_ptr<Node> child, int z);
-    /// Detaches at once (no more drawing, input, actions or schedules); destroyed between frames.
+    /// Detaches at once (no more drawing, input, actions or schedules); destroyed once the
+    /// frame's updates are done.
     void removeChild(Node* child);
     void removeFromParent();
     void removeAllChildren();
@@ -185,7 +188,7 @@ private:
     // Changed only through the action manager, which caches a node's only action. The fields
     // after it, m_position to m_actionSlot, are stepped every frame: kept together (bytes 32-63
     // on 64-bit builds), and the manager prefetches that run (static_asserts in
-    // runtime/ActionManager.cpp hold the layout to it).
+    // runtime/detail/ActionManager.cpp hold the layout to it).
     std::vector<std::unique_ptr<Action, detail::ActionDelete>> m_actions;
     Vec2 m_position;
     float m_scaleX = 1.f;

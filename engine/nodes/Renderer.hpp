@@ -12,8 +12,10 @@ class Label;
 struct ParticleConfig;
 struct Particle;
 
-/// What nodes draw through. `world` maps the node's own space (points, y up) to design
-/// points of the window. NullRenderer, below, draws nothing.
+/// What nodes draw through: the SDL renderer (desktop, Android, the sim's shots) and the WebGL
+/// one (the browser) implement it, with the maths they share in runtime/detail/DrawMath.hpp.
+/// `world` maps the node's own space (points, y up) to design points of the window.
+/// NullRenderer, below, draws nothing.
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -23,7 +25,8 @@ public:
     /// A solid rectangle (0,0)-(size).
     virtual void drawRect(Size size, const AffineTransform& world, Color4 color) = 0;
     virtual void drawLabel(const Label& label, const AffineTransform& world) = 0;
-    /// One particle: a square of `size` points centred at `world`(centre).
+    /// `count` particles of one system: each a square of its `size` points (stretched upwards by
+    /// the config's `stretch`, turned by its spin) centred on its position, through `world`.
     virtual void drawParticles(const ParticleConfig& config, const Particle* particles, std::size_t count,
                                const AffineTransform& world, std::uint8_t opacity) = 0;
     /// Restricts drawing to a window-space rectangle (design points) until popClip().

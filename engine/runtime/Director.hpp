@@ -61,6 +61,12 @@ public:
     /// new services (tests and programs call this before launching the game).
     void reset(const Services& services);
     const Services& services() const { return m_services; }
+    /// The services installed by reset(). Where a program installed none, each answers a
+    /// do-nothing stand-in: function-local statics in Director.cpp, one per process, that no
+    /// reset replaces. No assets (every picture 0 x 0), a store that keeps nothing and whose
+    /// flush fails, silent audio that keeps only its volumes, URLs never opened, and a generator
+    /// seeded with 1 once per process (its sequence runs on across resets). Every host and the
+    /// game's tests hand all five in; the stand-ins serve the engine's own tests.
     SettingsStore& settings() const;
     Audio& audio() const;
     UrlOpener& urls() const;

@@ -250,7 +250,7 @@ const Row kCommands[] = {
          c.host.foreground();
          return ok();
      }},
-    {{"scene", "", "scene"},
+    {{"scene", "", "scene", true},
      0,
      kAnyWords,
      [](Call& c) {
@@ -262,10 +262,10 @@ const Row kCommands[] = {
          j["time"] = director->getTotalTime();
          return j;
      }},
-    {{"tree", "[NAME]", "tree [NAME]"}, 0, 1, [](Call& c) { return treeOrNode(c, true); }},
-    {{"node", "NAME", "node NAME"}, 1, 1, [](Call& c) { return treeOrNode(c, false); }},
-    {{"state", "", "state"}, 0, kAnyWords, [](Call& c) { return describeState(c.host); }},
-    {{"settings", "", "settings"},
+    {{"tree", "[NAME]", "tree [NAME]", true}, 0, 1, [](Call& c) { return treeOrNode(c, true); }},
+    {{"node", "NAME", "node NAME", true}, 1, 1, [](Call& c) { return treeOrNode(c, false); }},
+    {{"state", "", "state", true}, 0, kAnyWords, [](Call& c) { return describeState(c.host); }},
+    {{"settings", "", "settings", true},
      0,
      kAnyWords,
      [](Call& c) {
@@ -301,13 +301,13 @@ const Row kCommands[] = {
          if (!c.host.settings().flush()) return error("the store could not be written");
          return ok();
      }},
-    {{"sounds", "", "sounds"},
+    {{"sounds", "", "sounds", true},
      0,
      kAnyWords,
      [](Call& c) {
          return json{{"sounds", c.host.audio().takeCalls()}};
      }},
-    {{"urls", "", "urls"},
+    {{"urls", "", "urls", true},
      0,
      kAnyWords,
      [](Call& c) {
@@ -374,6 +374,16 @@ json answer(GameHost& host, const std::string& line, bool& quit) {
 }
 
 }  // namespace
+
+const SimCommand* findSimCommand(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    for (const Row& row : kCommands) {
+        if (word == row.command.name) return &row.command;
+    }
+    return nullptr;
+}
 
 std::vector<SimCommand> simCommands() {
     std::vector<SimCommand> all;

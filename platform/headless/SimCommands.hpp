@@ -23,11 +23,16 @@ struct SimCommand {
     /// listings ("key back", "key N").
     const char* arguments;
     const char* usage;  ///< the answer's text after "usage: " when the words do not fit
+    /// A question: answered from the game as it stands, it changes nothing on screen.
+    bool question = false;
 };
 
 /// Every command the sim answers, in the order its usage lists them (the documentation's
 /// command lists are checked against it).
 std::vector<SimCommand> simCommands();
+
+/// The command a protocol line starts with, or null for an empty line or an unknown word.
+const SimCommand* findSimCommand(const std::string& line);
 
 /// Runs one protocol line; returns its one-line JSON answer. Sets `quit` on "quit".
 std::string runCommand(GameHost& host, const std::string& line, bool& quit);

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -21,15 +20,13 @@
 #include "engine/backends/web/WebAudio.hpp"
 #include "engine/backends/web/WebGlRenderer.hpp"
 #include "engine/core/Letterbox.hpp"
+#include "engine/runtime/FrameClock.hpp"
 #include "engine/services/WebSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
 #include "platform/headless/SimCommands.hpp"
 
 namespace {
 
-// the frame loop catches up at most this many steps at once, then lets the clock go (as the
-// desktop's window does)
-constexpr int kMaxCatchUpSteps = 4;
 // main-thread milliseconds a display frame may spend in all, warm-up included: a 60 Hz frame
 // is 16.7 ms, and the browser needs its share of it
 constexpr double kFrameBudgetMs = 10.0;
@@ -85,7 +82,7 @@ struct WebGame {
     bool touching = false;
     bool waiting = false;  // the screen's pictures are still on their way: the game is held
     double lastMs = -1.0;
-    double owed = 0.0;
+    engine::FrameClock clock;  // the desktop window's fixed steps and catch-up
     int pixelWidth = 1;
     int pixelHeight = 1;
     // the largest drawing buffer the GPU takes (MAX_RENDERBUFFER_SIZE, MAX_VIEWPORT_DIMS)
@@ -100,7 +97,12 @@ struct WebGame {
     double lastWarmMs = 0.0;
     unsigned long long framesDrawn = 0;  // display frames drawn so far (the benchmark's first frame)
     std::size_t picturesToWarm = 0;
-    std::string answer;
+    // the answers handed to the page, one buffer each: an answer stays as it is until the same
+    // function is called again, whatever else the page calls meanwhile (its callers copy it at
+    // once: UTF8ToString, ccall's "string")
+    std::string statsAnswer;
+    std::string budgetAnswer;
+    std::string commandAnswer;
     int adsShown[4] = {-1, -1, -1, -1};
 };
 
@@ -115,11 +117,10 @@ void showAds() {
     bw_show_ads(now[0], now[1], now[2], now[3]);
 }
 
-/// The protocol's questions: they change nothing on screen.
+/// The protocol's questions (the sim's command table says which): they change nothing on screen.
 bool asksOnly(const std::string& line) {
-    static const char* const kQuestions[] = {"node", "tree", "scene", "state", "settings", "sounds", "urls"};
-    const std::string word = line.substr(0, line.find(' '));
-    return std::find(std::begin(kQuestions), std::end(kQuestions), word) != std::end(kQuestions);
+    const SimCommand* command = findSimCommand(line);
+    return command && command->question;
 }
 
 void drawFrame(bool advance) {
@@ -151,7 +152,7 @@ EM_BOOL tick(double nowMs, void*) {
     if (game->lastMs < 0.0) {
         // one frame is owed at once, so the first is drawn without waiting a frame interval
         game->lastMs = nowMs;
-        game->owed = step;
+        game->clock.start(step);
     }
     const double elapsed = (nowMs - game->lastMs) / 1000.0;
     game->lastMs = nowMs;
@@ -161,7 +162,7 @@ EM_BOOL tick(double nowMs, void*) {
         return EM_TRUE;
     }
     if (game->hidden || game->elsewhere) {
-        game->owed = 0.0;
+        game->clock.forgive();
         return EM_TRUE;
     }
     int steps = 0;
@@ -169,19 +170,14 @@ EM_BOOL tick(double nowMs, void*) {
         // held until the pictures are there: drawn again (unseen, under the page's bar) to
         // see whether they are, and the time held is not owed
         drawFrame(false);
-        game->owed = 0.0;
+        game->clock.forgive();
     } else if (game->clockByCommands) {
         // drawn when a command or a new canvas size asked for it: at most once a display frame,
         // however many commands came (a browser that draws every frame answers the tests slowly)
         if (game->drawOwed) drawFrame(false);
     } else {
-        game->owed += std::max(0.0, elapsed);
-        // a tenth of a step early still counts: the display and the clock never line up exactly
-        if (game->owed < step * 0.9) return EM_TRUE;
-        steps = std::clamp(static_cast<int>(game->owed / step + 0.1), 1, kMaxCatchUpSteps);
-        game->owed -= steps * step;
-        // far behind (a stall, a tab in the background): drop the debt instead of spiralling
-        if (game->owed > step * kMaxCatchUpSteps) game->owed = 0.0;
+        steps = game->clock.advance(elapsed, step);
+        if (steps == 0) return EM_TRUE;
         for (int i = 0; i + 1 < steps; ++i) game->host->step(nullptr);
         drawFrame(true);
     }
@@ -380,7 +376,8 @@ EMSCRIPTEN_KEEPALIVE void bw_assets_arrived() {
 /// The browser has started sound (after the first touch).
 EMSCRIPTEN_KEEPALIVE void bw_audio_unlocked() {}
 
-/// Milliseconds of wasm time of the last frame and the frame's steps and draw calls, as JSON.
+/// Milliseconds of wasm time of the last frame and the frame's steps and draw calls, as JSON;
+/// valid until the next bw_frame_stats call.
 EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
     if (!game || !game->renderer) return "{}";
     const engine::WebGlRenderer& r = *game->renderer;
@@ -394,38 +391,41 @@ EMSCRIPTEN_KEEPALIVE const char* bw_frame_stats() {
                   r.picturesLoaded(), game->lastWarmMs, game->picturesToWarm, r.textureBytes(),
                   r.textureBytesPeak(), r.textureBudget(), r.picturesEvicted(), game->framesDrawn,
                   game->contextLost ? "true" : "false");
-    game->answer = buf;
-    return game->answer.c_str();
+    game->statsAnswer = buf;
+    return game->statsAnswer.c_str();
 }
 
 /// Sets the renderer's texture budget in bytes when `bytes` > 0 (a test's way to see pictures
-/// let go and come back); answers the budget and the last pictures let go, as JSON.
+/// let go and come back); answers the budget and the last pictures let go, as JSON, valid until
+/// the next bw_texture_budget call.
 EMSCRIPTEN_KEEPALIVE const char* bw_texture_budget(double bytes) {
     if (!game || !game->renderer) return "{}";
     engine::WebGlRenderer& r = *game->renderer;
     // at most 1 GB: a wider number would not fit the cast (NaN is no budget either)
     if (bytes > 0.0) r.setTextureBudget(static_cast<std::size_t>(std::min(bytes, 1e9)));
     // picture names are the packaged files': letters, digits, '_' and '.'
-    game->answer = "{\"budget\":" + std::to_string(r.textureBudget()) + ",\"evicted\":[";
+    std::string& out = game->budgetAnswer;
+    out = "{\"budget\":" + std::to_string(r.textureBudget()) + ",\"evicted\":[";
     for (std::size_t i = 0; i < r.recentlyEvicted().size(); ++i)
-        game->answer += (i ? ",\"" : "\"") + r.recentlyEvicted()[i] + "\"";
-    game->answer += "]}";
-    return game->answer.c_str();
+        out += (i ? ",\"" : "\"") + r.recentlyEvicted()[i] + "\"";
+    out += "]}";
+    return out.c_str();
 }
 
-/// One line of the sim's protocol; returns its one-line JSON answer.
+/// One line of the sim's protocol; returns its one-line JSON answer, valid until the next
+/// bw_command call.
 EMSCRIPTEN_KEEPALIVE const char* bw_command(const char* line) {
     if (!game || !game->host) return "{\"ok\":false,\"error\":\"the game is not running\"}";
     bool quit = false;
     std::string text = line ? line : "";
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    game->answer = runCommand(*game->host, text, quit);
+    game->commandAnswer = runCommand(*game->host, text, quit);
     // a protocol step changes what is on screen: shown at the next display frame (the
     // questions change nothing)
     if (game->clockByCommands && !asksOnly(text)) game->drawOwed = true;
     showAds();
     if (quit) game->host->settings().flush();
-    return game->answer.c_str();
+    return game->commandAnswer.c_str();
 }
 
 }  // extern "C"
@@ -515,8 +515,8 @@ int main(int argc, char** argv) {
     if (memoryStore) {
         options.settings = std::make_shared<engine::MemorySettingsStore>();
     } else {
-        options.settings = std::make_shared<engine::WebSettingsStore>(engine::browserStorage(),
-                                                                      engine::browserStorageFault);
+        options.settings =
+            std::make_shared<engine::WebSettingsStore>(engine::browserStorage(), engine::browserStorageFault);
     }
     options.assets = kAssetFolder;
     options.assetSource = g->assets;

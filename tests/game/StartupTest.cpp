@@ -13,6 +13,7 @@
 #include "base/Config.hpp"
 #include "base/GameState.hpp"
 #include "base/Layout.hpp"
+#include "base/SceneFlow.hpp"
 #include "engine/services/SettingsFolder.hpp"
 #include "engine/services/SqliteSettingsStore.hpp"
 #include "platform/headless/GameHost.hpp"
@@ -315,6 +316,8 @@ TEST_F(StartupTest, ShutdownDropsTheScenesWhileTheServicesAreThereThenEverything
     EXPECT_EQ(outside().ads, nullptr);
     EXPECT_EQ(engine::Director::getInstance()->services().settings, nullptr);
     EXPECT_EQ(engine::Director::getInstance()->getCurrentScene(), nullptr);
+    // the screens' factories went too: an ended game builds no screen
+    for (int i = 0; i < kScreenCount; ++i) EXPECT_EQ(makeScreen(static_cast<ScreenId>(i)), nullptr) << i;
     shutdownGame();  // nothing runs: a second end does nothing more
 
     // the write made before the end was flushed, and the next launch finds it

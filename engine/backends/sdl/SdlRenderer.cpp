@@ -8,16 +8,15 @@
 
 #include "engine/nodes/Label.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/runtime/detail/DrawMath.hpp"
 #include "engine/services/AssetFile.hpp"
 
 namespace engine {
 
 namespace {
 
-// label textures not drawn for this many frames are dropped
-constexpr unsigned long long kLabelKeepFrames = 3;
-constexpr int kDotSize = 32;
-constexpr float kPi = 3.14159265358979f;
+using detail::kDotSize;
+using detail::toByte;
 // pixels beyond the output's edges where quads are cut before they reach SDL
 constexpr float kGuard = 2048.f;
 // SDL's software renderer scales an upright copy that reaches out of the output through a
@@ -76,10 +75,6 @@ void toUprightOrder(const SDL_Vertex in[4], SDL_Vertex out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = in[(first + step * i) % 4];
 }
 
-std::uint8_t toByte(float unit) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
-}
-
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, AssetSource& assets) : m_target(target), m_assets(assets) {
@@ -126,10 +121,7 @@ void SdlRenderer::beginFrame(Size designSize, const void* shown) {
     SDL_RenderGetViewport(m_target, &viewport);
     m_outWidth = viewport.w;
     m_outHeight = viewport.h;
-    const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
-    m_designHeight = designSize.height > 0.f ? designSize.height : 1.f;
-    m_scaleX = static_cast<float>(m_outWidth) / designWidth;
-    m_scaleY = static_cast<float>(m_outHeight) / m_designHeight;
+    m_map = detail::PixelMap::fit(designSize, m_outWidth, m_outHeight);
     m_clips.clear();
     m_clipEmpty = false;
     SDL_RenderSetClipRect(m_target, nullptr);
@@ -141,14 +133,9 @@ void SdlRenderer::endFrame() {
         m_clips.clear();
         applyClip();
     }
-    for (auto it = m_labels.begin(); it != m_labels.end();) {
-        if (m_frame - it->second.lastUsed > kLabelKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_labels.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    detail::dropStaleLabels(m_labels, m_frame, [](LabelEntry& entry) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    });
     for (auto it = m_stretched.begin(); it != m_stretched.end();) {
         if (m_frame - it->second.lastUsed > kStretchedKeepFrames) {
             if (it->second.texture) {
@@ -198,7 +185,8 @@ std::size_t SdlRenderer::stretchedCopiesHeld() const {
 }
 
 SDL_FPoint SdlRenderer::toPixels(Vec2 design) const {
-    return {design.x * m_scaleX, (m_designHeight - design.y) * m_scaleY};
+    const Vec2 p = m_map.toPixels(design);
+    return {p.x, p.y};
 }
 
 SdlRenderer::Picture SdlRenderer::picture(const std::string& file) {
@@ -227,18 +215,10 @@ SDL_Texture* SdlRenderer::softDot() {
     if (m_dot) return m_dot;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    const float radius = kDotSize * 0.5f;
-    for (int y = 0; y < kDotSize; ++y) {
-        for (int x = 0; x < kDotSize; ++x) {
-            const float dx = (x + 0.5f - radius) / radius;
-            const float dy = (y + 0.5f - radius) / radius;
-            const float fall = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
-            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
-            p[0] = p[1] = p[2] = 255;
-            p[3] = toByte(fall * fall * (3.f - 2.f * fall));
-        }
-    }
+    const std::vector<std::uint8_t> dot = detail::softDotPixels();
+    for (int y = 0; y < kDotSize; ++y)
+        std::copy_n(&dot[y * kDotSize * 4], kDotSize * 4,
+                    static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
     m_dot = textureFrom(surface);
     SDL_FreeSurface(surface);
     return m_dot;
@@ -269,15 +249,12 @@ TTF_Font* SdlRenderer::font(const std::string& file, int pixelSize) {
 void SdlRenderer::quad(SDL_Texture* texture, Size size, const AffineTransform& world, SDL_Color color,
                        float u0, float u1, bool stretchable) {
     if (m_clipEmpty || size.width == 0.f || size.height == 0.f) return;
-    // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
-    const Vec2 corners[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
-    const SDL_FPoint uv[4] = {{u0, 1.f}, {u1, 1.f}, {u1, 0.f}, {u0, 0.f}};
+    Vec2 at[4];
+    detail::rectCorners(size, world, m_map, at);
+    float uv[8];
+    detail::rectUv(u0, u1, uv);
     SDL_Vertex corner[4];
-    for (int i = 0; i < 4; ++i) {
-        corner[i].position = toPixels(world.apply(corners[i]));
-        corner[i].color = color;
-        corner[i].tex_coord = uv[i];
-    }
+    for (int i = 0; i < 4; ++i) corner[i] = SDL_Vertex{{at[i].x, at[i].y}, color, {uv[i * 2], uv[i * 2 + 1]}};
     submit(texture, corner, isTurned(world), stretchable);
 }
 
@@ -482,7 +459,7 @@ void SdlRenderer::drawLabel(const Label& label, const AffineTransform& world) {
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
-    const int pixelSize = detail::LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
+    const int pixelSize = detail::LabelRaster::pixelSizeFor(label, m_map.scaleX, m_map.scaleY);
     LabelEntry& entry = m_labels[&label];
     if (entry.refresh(label, pixelSize)) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -515,26 +492,17 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
     m_indices.reserve(count * 6);
     const float fade = opacity / 255.f;
     const bool turned = isTurned(world);
-    static const SDL_FPoint kUv[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
-    static const float kCornerX[4] = {-1.f, 1.f, 1.f, -1.f};
-    static const float kCornerY[4] = {-1.f, -1.f, 1.f, 1.f};
+    float uv[8];
+    detail::rectUv(0.f, 1.f, uv);
     for (std::size_t i = 0; i < count; ++i) {
         const Particle& p = particles[i];
-        if (p.size <= 0.f) continue;
-        const float half = p.size * 0.5f;
-        // spin is clockwise, like node rotation
-        const float radians = -p.spin * kPi / 180.f;
-        const float cs = std::cos(radians) * half;
-        const float sn = std::sin(radians) * half;
         const SDL_Color color{toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
                               toByte(p.color[3] * fade)};
-        if (color.a == 0) continue;
+        Vec2 at[4];
+        if (color.a == 0 || !detail::particleCorners(p, config.stretch, world, m_map, at)) continue;
         SDL_Vertex corner[4];
-        for (int c = 0; c < 4; ++c) {
-            const float ky = kCornerY[c] * config.stretch;
-            const Vec2 local{p.pos.x + kCornerX[c] * cs - ky * sn, p.pos.y + kCornerX[c] * sn + ky * cs};
-            corner[c] = SDL_Vertex{toPixels(world.apply(local)), color, kUv[c]};
-        }
+        for (int c = 0; c < 4; ++c)
+            corner[c] = SDL_Vertex{{at[c].x, at[c].y}, color, {uv[c * 2], uv[c * 2 + 1]}};
         const bool upright = !turned && p.spin == 0.f;
         Reach reach;
         if (isOffScreen(corner, 4, reach) || quadArea(corner) == 0.f) continue;
@@ -561,17 +529,9 @@ void SdlRenderer::drawParticles(const ParticleConfig& config, const Particle* pa
 }
 
 void SdlRenderer::pushClip(const Rect& windowRect) {
-    const int x0 = static_cast<int>(std::floor(windowRect.getMinX() * m_scaleX));
-    const int x1 = static_cast<int>(std::ceil(windowRect.getMaxX() * m_scaleX));
-    const int y0 = static_cast<int>(std::floor((m_designHeight - windowRect.getMaxY()) * m_scaleY));
-    const int y1 = static_cast<int>(std::ceil((m_designHeight - windowRect.getMinY()) * m_scaleY));
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (!m_clips.empty()) {
-        SDL_Rect both;
-        if (!SDL_IntersectRect(&rect, &m_clips.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
-        rect = both;
-    }
-    m_clips.push_back(rect);
+    detail::PixelBox box = detail::PixelBox::around(windowRect, m_map, true);
+    if (!m_clips.empty()) box = box.within(m_clips.back());
+    m_clips.push_back(box);
     applyClip();
 }
 
@@ -587,9 +547,10 @@ void SdlRenderer::applyClip() {
         SDL_RenderSetClipRect(m_target, nullptr);
         return;
     }
-    const SDL_Rect& rect = m_clips.back();
+    const detail::PixelBox& box = m_clips.back();
     // SDL takes an empty clip rectangle as "no clipping": such a clip skips drawing instead
-    m_clipEmpty = rect.w <= 0 || rect.h <= 0;
+    m_clipEmpty = box.empty();
+    const SDL_Rect rect{box.x, box.y, box.w, box.h};
     if (!m_clipEmpty) SDL_RenderSetClipRect(m_target, &rect);
 }
 

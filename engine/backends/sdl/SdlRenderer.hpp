@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/nodes/Renderer.hpp"
+#include "engine/runtime/detail/DrawMath.hpp"
 #include "engine/runtime/detail/LabelRaster.hpp"
 #include "engine/services/AssetSource.hpp"
 
@@ -79,7 +80,6 @@ public:
 private:
     struct LabelEntry : detail::LabelRaster {
         SDL_Texture* texture = nullptr;
-        unsigned long long lastUsed = 0;
     };
 
     struct Picture {
@@ -128,9 +128,7 @@ private:
     AssetSource& m_assets;
     bool m_ttfStarted = false;
     bool m_software = false;  // SDL's software renderer: pictures are held in kSoftwareFormat
-    float m_scaleX = 1.f;
-    float m_scaleY = 1.f;
-    float m_designHeight = 768.f;
+    detail::PixelMap m_map{1.f, 1.f, 768.f};
     int m_outWidth = 0;
     int m_outHeight = 0;
     unsigned long long m_frame = 0;
@@ -143,7 +141,7 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
     std::unordered_map<const Label*, LabelEntry> m_labels;
 
-    std::vector<SDL_Rect> m_clips;
+    std::vector<detail::PixelBox> m_clips;
     bool m_clipEmpty = false;
 
     std::vector<SDL_Vertex> m_vertices;

@@ -7,13 +7,12 @@
 
 #include "engine/nodes/Layer.hpp"
 #include "engine/runtime/Director.hpp"
+#include "engine/runtime/FrameClock.hpp"
 
 namespace engine {
 
 namespace {
 
-// the frame loop catches up at most this many steps at once, then lets the clock go
-constexpr int kMaxCatchUpSteps = 4;
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
@@ -272,9 +271,9 @@ void SdlWindow::run(const Hooks& hooks) {
     followDrawable();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    // real seconds not yet run as frames: one frame is owed at once, so the first is drawn
-    // without waiting a frame interval
-    double owed = director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0;
+    // real seconds not yet run as frames
+    FrameClock clock;
+    clock.start(director->getAnimationInterval() > 0.0 ? director->getAnimationInterval() : 1.0 / 60.0);
     m_quit = false;
     while (!m_quit) {
         SDL_Event event;
@@ -283,7 +282,7 @@ void SdlWindow::run(const Hooks& hooks) {
             if (SDL_WaitEventTimeout(&event, 100)) handle(event, hooks);
             while (SDL_PollEvent(&event)) handle(event, hooks);
             last = SDL_GetPerformanceCounter();
-            owed = 0.0;
+            clock.forgive();
             continue;
         }
         while (SDL_PollEvent(&event)) handle(event, hooks);
@@ -292,18 +291,13 @@ void SdlWindow::run(const Hooks& hooks) {
         const double interval = director->getAnimationInterval();
         const double step = interval > 0.0 ? interval : 1.0 / 60.0;
         const Uint64 now = SDL_GetPerformanceCounter();
-        owed += static_cast<double>(now - last) / frequency;
+        const int steps = clock.advance(static_cast<double>(now - last) / frequency, step);
         last = now;
-        // a tenth of a step early still counts: vsync and the clock never line up exactly
-        if (owed < step * 0.9) {
-            const auto ms = static_cast<Uint32>((step - owed) * 1000.0);
+        if (steps == 0) {
+            const auto ms = static_cast<Uint32>((step - clock.owed()) * 1000.0);
             SDL_Delay(std::max<Uint32>(1, ms));
             continue;
         }
-        int steps = std::clamp(static_cast<int>(owed / step + 0.1), 1, kMaxCatchUpSteps);
-        owed -= steps * step;
-        // far behind (a stall, a debugger): drop the debt instead of spiralling
-        if (owed > step * kMaxCatchUpSteps) owed = 0.0;
         for (int i = 0; i < steps && !m_quit; ++i) drawFrame(static_cast<float>(step), i == steps - 1, hooks);
     }
     // gone from the screen at once; whatever the program still shuts down happens unseen

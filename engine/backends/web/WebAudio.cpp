@@ -7,8 +7,8 @@
 // clang-format off
 // The page's side lives on Module.bwAudio: made on first use, its context made and resumed
 // during the first gesture the browser lets start sound (platform/web/brackenwade-page.js
-// calls Module.bwAudio.unlock() on every pointer and key event until it runs), suspended while
-// the page is hidden (Module.bwAudio.setHidden()). No promise is left without a handler.
+// calls Module.bwAudio.unlock() on each press, lift and key until it runs), suspended while the
+// page is hidden (Module.bwAudio.setHidden(), from the same page script). No promise is left without a handler.
 EM_JS(void, bw_audio_call, (const char* what, const char* file, int loop, float a, float b, float c), {
     const audio = Module.bwAudio || (Module.bwAudio = (function() {
         const self = {ctx: null, buffers: {}, music: null, musicWanted: null, musicGain: null,

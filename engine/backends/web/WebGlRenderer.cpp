@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backends/web/PictureForm.hpp"
 #include "engine/backends/web/StbFont.hpp"
@@ -18,9 +19,8 @@ namespace engine {
 
 namespace {
 
-constexpr unsigned long long kLabelKeepFrames = 3;
-constexpr int kDotSize = 32;
-constexpr float kPi = 3.14159265358979f;
+using detail::kDotSize;
+using detail::toByte;
 // quads per draw call at most (16-bit indices)
 constexpr std::size_t kMaxQuads = 16000;
 
@@ -52,19 +52,48 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* source) {
+// the driver's log of a shader or program (empty when it says nothing)
+template <class GetLength, class GetLog>
+std::string infoLog(unsigned object, GetLength getLength, GetLog getLog) {
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return std::string();
+    std::string log(static_cast<std::size_t>(length), '\0');
+    getLog(object, length, nullptr, &log[0]);
+    log.resize(std::strlen(log.c_str()));
+    while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
+    return log;
+}
+
+unsigned compile(GLenum kind, const char* source, GpuFaults& faults) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE)
+        faults.report(kind == GL_VERTEX_SHADER ? "vertex shader" : "fragment shader",
+                      infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
     return shader;
-}
-
-std::uint8_t toByte(float unit) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.f, 1.f) * 255.f));
 }
 
 bool isFinite(const Vec2& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+const char* glErrorName(GLenum error) {
+    switch (error) {
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        default:
+            return "a GL error";
+    }
 }
 
 }  // namespace
@@ -74,12 +103,17 @@ WebGlRenderer::WebGlRenderer(WebAssets& assets) : m_assets(assets) {
 }
 
 void WebGlRenderer::makeProgram() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, m_faults);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, m_faults);
     m_program = glCreateProgram();
     glAttachShader(m_program, vs);
     glAttachShader(m_program, fs);
     glLinkProgram(m_program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+    // nothing is drawn without it, but the game goes on (and the page still answers)
+    if (linked != GL_TRUE)
+        m_faults.report("shader program link", infoLog(m_program, glGetProgramiv, glGetProgramInfoLog));
     glDeleteShader(vs);
     glDeleteShader(fs);
     m_attrPosition = glGetAttribLocation(m_program, "position");
@@ -133,10 +167,7 @@ void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight) {
     ++m_frame;
     m_outWidth = std::max(1, outWidth);
     m_outHeight = std::max(1, outHeight);
-    const float designWidth = designSize.width > 0.f ? designSize.width : 1.f;
-    m_designHeight = designSize.height > 0.f ? designSize.height : 1.f;
-    m_scaleX = static_cast<float>(m_outWidth) / designWidth;
-    m_scaleY = static_cast<float>(m_outHeight) / m_designHeight;
+    m_map = detail::PixelMap::fit(designSize, m_outWidth, m_outHeight);
     m_clips.clear();
     m_clipEmpty = false;
     m_drawCalls = 0;
@@ -173,14 +204,7 @@ void WebGlRenderer::endFrame() {
     m_lastUploadMs = m_uploadMs;
     m_lastLoaded = m_loaded;
     m_lastPending = m_pending;
-    for (auto it = m_labels.begin(); it != m_labels.end();) {
-        if (m_frame - it->second.texture.lastUsed > kLabelKeepFrames) {
-            dropTexture(it->second.texture);
-            it = m_labels.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    detail::dropStaleLabels(m_labels, m_frame, [this](LabelEntry& entry) { dropTexture(entry.texture); });
 }
 
 std::size_t WebGlRenderer::warmPictures(double frameStartMs, double budgetMs) {
@@ -318,6 +342,9 @@ unsigned WebGlRenderer::makeTexture(const void* texels, Texels kind, int width, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // errors left from before are not this upload's
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     switch (kind) {
         case Texels::Rgba:
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -335,8 +362,18 @@ unsigned WebGlRenderer::makeTexture(const void* texels, Texels kind, int width, 
             bytes = pixels;
             break;
     }
-    countBytes(bytes);
+    const GLenum error = glGetError();
     m_uploadMs += emscripten_get_now() - started;
+    if (error != GL_NO_ERROR) {
+        // no texture to draw and no bytes on the GPU to count
+        glDeleteTextures(1, &id);
+        bytes = 0;
+        m_faults.report("texture upload", std::string(glErrorName(error)) + " for a " +
+                                              std::to_string(width) + "x" + std::to_string(height) +
+                                              " texture");
+        return 0;
+    }
+    countBytes(bytes);
     return id;
 }
 
@@ -379,10 +416,11 @@ void WebGlRenderer::loadPicture(const std::string& file, Picture& entry, bool fo
         // its size is known now: it waits for room
         entry.state = PictureState::Pending;
     } else {
-        entry.state = PictureState::Resident;
         entry.texture.id = form.kind == PictureForm::Kind::Opaque565
                                ? makeTexture(packed.data(), Texels::Rgb565, w, h, entry.texture.bytes)
                                : makeTexture(pixels, Texels::Rgba, w, h, entry.texture.bytes);
+        // a failed upload is remembered as a failed load: not tried again every frame
+        entry.state = entry.texture.id ? PictureState::Resident : PictureState::Failed;
     }
     stbi_image_free(pixels);
 }
@@ -396,18 +434,7 @@ unsigned WebGlRenderer::whiteTexture() {
 
 unsigned WebGlRenderer::softDot() {
     if (m_dot.id) return m_dot.id;
-    std::vector<std::uint8_t> pixels(kDotSize * kDotSize * 4);
-    const float radius = kDotSize * 0.5f;
-    for (int y = 0; y < kDotSize; ++y) {
-        for (int x = 0; x < kDotSize; ++x) {
-            const float dx = (x + 0.5f - radius) / radius;
-            const float dy = (y + 0.5f - radius) / radius;
-            const float fall = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
-            std::uint8_t* p = &pixels[(y * kDotSize + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = toByte(fall * fall * (3.f - 2.f * fall));
-        }
-    }
+    const std::vector<std::uint8_t> pixels = detail::softDotPixels();
     m_dot.id = makeTexture(pixels.data(), Texels::Rgba, kDotSize, kDotSize, m_dot.bytes);
     return m_dot.id;
 }
@@ -472,12 +499,8 @@ void WebGlRenderer::quad(unsigned texture, Blend blend, const Vec2 corners[4], c
 void WebGlRenderer::drawPicture(const std::string& file, Size size, const AffineTransform& world,
                                 Color3 color, std::uint8_t opacity, bool flipX) {
     if (opacity == 0 || size.width == 0.f || size.height == 0.f) return;
-    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
     Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = world.apply(local[i]);
-        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
-    }
+    detail::rectCorners(size, world, m_map, corners);
     if (farOff(corners)) return;
     const Picture* found = picture(file);
     if (found->state == PictureState::Flat) {
@@ -486,17 +509,16 @@ void WebGlRenderer::drawPicture(const std::string& file, Size size, const Affine
         const auto times = [](std::uint8_t a, std::uint8_t b) {
             return static_cast<std::uint8_t>((a * b + 127) / 255);
         };
-        const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
+        float uv[8];
+        detail::rectUv(0.f, 1.f, uv);
         const std::uint8_t tint[4] = {times(color.r, c.r), times(color.g, c.g), times(color.b, c.b),
                                       times(opacity, c.a)};
         quad(whiteTexture(), Blend::Alpha, corners, uv, tint);
         return;
     }
     if (!found->texture.id) return;
-    const float u0 = flipX ? 1.f : 0.f;
-    const float u1 = flipX ? 0.f : 1.f;
-    // picture rows run top-down while y grows upwards: v = 1 at the bottom edge
-    const float uv[8] = {u0, 1.f, u1, 1.f, u1, 0.f, u0, 0.f};
+    float uv[8];
+    detail::rectUv(flipX ? 1.f : 0.f, flipX ? 0.f : 1.f, uv);
     const std::uint8_t tint[4] = {color.r, color.g, color.b, opacity};
     quad(found->texture.id, Blend::Alpha, corners, uv, tint);
 }
@@ -517,13 +539,10 @@ bool WebGlRenderer::farOff(const Vec2 corners[4]) const {
 
 void WebGlRenderer::drawRect(Size size, const AffineTransform& world, Color4 color) {
     if (color.a == 0 || size.width == 0.f || size.height == 0.f) return;
-    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
     Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = world.apply(local[i]);
-        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
-    }
-    const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
+    detail::rectCorners(size, world, m_map, corners);
+    float uv[8];
+    detail::rectUv(0.f, 1.f, uv);
     const std::uint8_t tint[4] = {color.r, color.g, color.b, color.a};
     quad(whiteTexture(), Blend::Alpha, corners, uv, tint);
 }
@@ -532,15 +551,11 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
     const Size size = label.getContentSize();
     if (label.getOpacity() == 0 || size.width == 0.f || size.height == 0.f || label.getString().empty())
         return;
-    const Vec2 local[4] = {{0.f, 0.f}, {size.width, 0.f}, {size.width, size.height}, {0.f, size.height}};
     Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = world.apply(local[i]);
-        corners[i] = {p.x * m_scaleX, (m_designHeight - p.y) * m_scaleY};
-    }
+    detail::rectCorners(size, world, m_map, corners);
     // a label parked far away gets no texture
     if (farOff(corners)) return;
-    const int pixelSize = LabelRaster::pixelSizeFor(label, m_scaleX, m_scaleY);
+    const int pixelSize = detail::LabelRaster::pixelSizeFor(label, m_map.scaleX, m_map.scaleY);
     LabelEntry& entry = m_labels[&label];
     if (entry.refresh(label, pixelSize)) {
         dropTexture(entry.texture);
@@ -555,10 +570,11 @@ void WebGlRenderer::drawLabel(const Label& label, const AffineTransform& world) 
             }
         }
     }
-    entry.texture.lastUsed = m_frame;
+    entry.lastUsed = m_frame;
     if (!entry.texture.id) return;
     const Color3 color = label.getColor();
-    const float uv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
+    float uv[8];
+    detail::rectUv(0.f, 1.f, uv);
     const std::uint8_t tint[4] = {color.r, color.g, color.b, label.getOpacity()};
     quad(entry.texture.id, Blend::Alpha, corners, uv, tint, true);
 }
@@ -579,47 +595,23 @@ void WebGlRenderer::drawParticles(const ParticleConfig& config, const Particle* 
     if (!texture) return;
     const Blend blend = config.additive ? Blend::Additive : Blend::Alpha;
     const float fade = opacity / 255.f;
-    static const float kUv[8] = {0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
-    static const float kCornerX[4] = {-1.f, 1.f, 1.f, -1.f};
-    static const float kCornerY[4] = {-1.f, -1.f, 1.f, 1.f};
+    float uv[8];
+    detail::rectUv(0.f, 1.f, uv);
     for (std::size_t i = 0; i < count; ++i) {
         const Particle& p = particles[i];
-        if (p.size <= 0.f) continue;
-        const float half = p.size * 0.5f;
-        // spin is clockwise, like node rotation
-        const float radians = -p.spin * kPi / 180.f;
-        const float cs = std::cos(radians) * half;
-        const float sn = std::sin(radians) * half;
         const std::uint8_t color[4] = {
             toByte(p.color[0] * flat.r / 255.f), toByte(p.color[1] * flat.g / 255.f),
             toByte(p.color[2] * flat.b / 255.f), toByte(p.color[3] * fade * flat.a / 255.f)};
-        if (color[3] == 0) continue;
         Vec2 corners[4];
-        for (int c = 0; c < 4; ++c) {
-            const float ky = kCornerY[c] * config.stretch;
-            const Vec2 local{p.pos.x + kCornerX[c] * cs - ky * sn, p.pos.y + kCornerX[c] * sn + ky * cs};
-            const Vec2 w = world.apply(local);
-            corners[c] = {w.x * m_scaleX, (m_designHeight - w.y) * m_scaleY};
-        }
-        quad(texture, blend, corners, kUv, color);
+        if (color[3] == 0 || !detail::particleCorners(p, config.stretch, world, m_map, corners)) continue;
+        quad(texture, blend, corners, uv, color);
     }
 }
 
 void WebGlRenderer::pushClip(const Rect& windowRect) {
-    const int x0 = static_cast<int>(std::floor(windowRect.getMinX() * m_scaleX));
-    const int x1 = static_cast<int>(std::ceil(windowRect.getMaxX() * m_scaleX));
     // GL's scissor counts rows from the bottom, as design points do
-    const int y0 = static_cast<int>(std::floor(windowRect.getMinY() * m_scaleY));
-    const int y1 = static_cast<int>(std::ceil(windowRect.getMaxY() * m_scaleY));
-    Clip clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    if (!m_clips.empty()) {
-        const Clip& outer = m_clips.back();
-        const int ix0 = std::max(clip.x, outer.x);
-        const int iy0 = std::max(clip.y, outer.y);
-        const int ix1 = std::min(clip.x + clip.w, outer.x + outer.w);
-        const int iy1 = std::min(clip.y + clip.h, outer.y + outer.h);
-        clip = Clip{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
-    }
+    detail::PixelBox clip = detail::PixelBox::around(windowRect, m_map, false);
+    if (!m_clips.empty()) clip = clip.within(m_clips.back());
     send();
     m_clips.push_back(clip);
     applyClip();
@@ -638,8 +630,8 @@ void WebGlRenderer::applyClip() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Clip& c = m_clips.back();
-    m_clipEmpty = c.w <= 0 || c.h <= 0;
+    const detail::PixelBox& c = m_clips.back();
+    m_clipEmpty = c.empty();
     if (m_clipEmpty) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(c.x, c.y, c.w, c.h);

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/web/GpuFaults.hpp"
 #include "engine/nodes/Renderer.hpp"
+#include "engine/runtime/detail/DrawMath.hpp"
 #include "engine/runtime/detail/LabelRaster.hpp"
 
 namespace engine {
@@ -117,11 +119,8 @@ private:
         PictureState state = PictureState::Pending;
         Color4 color;  // Flat
     };
-    struct LabelEntry : LabelRaster {
+    struct LabelEntry : detail::LabelRaster {
         Texture texture;
-    };
-    struct Clip {
-        int x, y, w, h;  // buffer pixels, origin bottom-left (GL's scissor)
     };
 
     // a texture's texels: RGBA bytes, RGB565 words or one alpha byte a pixel
@@ -145,13 +144,14 @@ private:
     void applyClip();
 
     WebAssets& m_assets;
+    GpuFaults m_faults;
     unsigned m_program = 0;
     unsigned m_buffer = 0;
     unsigned m_indexBuffer = 0;
     int m_attrPosition = -1, m_attrUv = -1, m_attrColor = -1;
     int m_uniformScreen = -1, m_uniformTexture = -1, m_uniformAlphaOnly = -1;
 
-    float m_scaleX = 1.f, m_scaleY = 1.f, m_designHeight = 768.f;
+    detail::PixelMap m_map{1.f, 1.f, 768.f};
     int m_outWidth = 0, m_outHeight = 0;
     unsigned long long m_frame = 0;
     int m_drawCalls = 0;
@@ -184,7 +184,7 @@ private:
     unsigned m_batchTexture = 0;
     Blend m_batchBlend = Blend::Alpha;
     bool m_batchAlphaOnly = false;
-    std::vector<Clip> m_clips;
+    std::vector<detail::PixelBox> m_clips;  // buffer pixels, rows from the bottom (GL's scissor)
     bool m_clipEmpty = false;
 };
 

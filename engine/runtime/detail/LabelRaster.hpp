@@ -16,6 +16,8 @@ struct LabelRaster {
     std::string text;
     std::string font;
     int pixelSize = 0;
+    /// The renderer's frame count when the label was last drawn (see dropStaleLabels).
+    unsigned long long lastUsed = 0;
 
     /// The label's font size in output pixels: labels are drawn at the output's resolution, so
     /// stretched outputs keep sharp text. At least 1.
@@ -40,9 +42,5 @@ struct LabelRaster {
 };
 
 }  // namespace detail
-
-// the WebGL renderer still names it without the namespace, until its label code is shared with
-// the SDL renderer's
-using detail::LabelRaster;
 
 }  // namespace engine
