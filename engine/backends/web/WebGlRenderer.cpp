@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "engine/backends/web/PictureForm.hpp"
 #include "engine/backends/web/StbFont.hpp"
@@ -81,6 +82,9 @@ bool isFinite(const Vec2& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// WebGL's own error code for a lost context (not in the GLES 2 header)
+constexpr GLenum kContextLostWebgl = 0x9242;
+
 const char* glErrorName(GLenum error) {
     switch (error) {
         case GL_INVALID_ENUM:
@@ -109,6 +113,7 @@ void WebGlRenderer::makeProgram() {
     glAttachShader(m_program, vs);
     glAttachShader(m_program, fs);
     glLinkProgram(m_program);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     GLint linked = GL_FALSE;
     glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
     // nothing is drawn without it, but the game goes on (and the page still answers)
@@ -157,6 +162,7 @@ void WebGlRenderer::contextRestored() {
     m_white = Texture{};
     m_dot = Texture{};
     m_textureBytes = 0;
+    m_unchecked.clear();
     m_warmNext = 0;
     m_vertices.clear();
     m_batchTexture = 0;
@@ -165,6 +171,7 @@ void WebGlRenderer::contextRestored() {
 
 void WebGlRenderer::beginFrame(Size designSize, int outWidth, int outHeight) {
     ++m_frame;
+    checkUploads();
     m_outWidth = std::max(1, outWidth);
     m_outHeight = std::max(1, outHeight);
     m_map = detail::PixelMap::fit(designSize, m_outWidth, m_outHeight);
@@ -342,8 +349,16 @@ unsigned WebGlRenderer::makeTexture(const void* texels, Texels kind, int width, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // errors left from before are not this upload's
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    if (!texels || width <= 0 || height <= 0 ||
+        (m_maxTextureSize > 0 && std::max(width, height) > m_maxTextureSize)) {
+        // refused before it reaches the GPU: no texture to draw and no bytes to count
+        glDeleteTextures(1, &id);
+        bytes = 0;
+        m_faults.report("texture upload", "a " + std::to_string(width) + "x" + std::to_string(height) +
+                                              " texture is past what this GPU takes (" +
+                                              std::to_string(m_maxTextureSize) + " a side)");
+        m_uploadMs += emscripten_get_now() - started;
+        return 0;
     }
     switch (kind) {
         case Texels::Rgba:
@@ -362,19 +377,53 @@ unsigned WebGlRenderer::makeTexture(const void* texels, Texels kind, int width, 
             bytes = pixels;
             break;
     }
-    const GLenum error = glGetError();
     m_uploadMs += emscripten_get_now() - started;
-    if (error != GL_NO_ERROR) {
-        // no texture to draw and no bytes on the GPU to count
-        glDeleteTextures(1, &id);
-        bytes = 0;
-        m_faults.report("texture upload", std::string(glErrorName(error)) + " for a " +
-                                              std::to_string(width) + "x" + std::to_string(height) +
-                                              " texture");
-        return 0;
-    }
+    // asked of the GPU a few frames later (checkUploads): an error asked for at once would make
+    // this frame wait for the upload itself, tens of ms for a full-screen picture on a phone
+    if (m_unchecked.empty()) m_uncheckedSince = m_frame;
+    m_unchecked.push_back(id);
     countBytes(bytes);
     return id;
+}
+
+void WebGlRenderer::checkUploads() {
+    if (m_unchecked.empty() || m_frame < m_uncheckedSince + kUploadCheckFrames) return;
+    GLenum error = GL_NO_ERROR;
+    for (int i = 0; i < 8; ++i) {
+        const GLenum next = glGetError();
+        if (next == GL_NO_ERROR) break;
+        // a lost context is said by its own event, and every texture is made anew after it
+        if (next != kContextLostWebgl && error == GL_NO_ERROR) error = next;
+    }
+    if (error != GL_OUT_OF_MEMORY) {
+        // the sizes and formats were checked before each upload: another error is a draw's
+        if (error != GL_NO_ERROR) m_faults.report("drawing", glErrorName(error));
+        m_unchecked.clear();
+        return;
+    }
+    // which of these uploads found no room is not told: none of them is trusted; their pictures
+    // are not tried again (labels are made again when next drawn), and their bytes no longer count
+    m_faults.report("texture upload", std::string(glErrorName(error)) + " after " +
+                                          std::to_string(m_unchecked.size()) + " texture uploads");
+    const std::set<unsigned> suspect(m_unchecked.begin(), m_unchecked.end());
+    m_unchecked.clear();
+    for (auto& entry : m_pictures) {
+        if (entry.second.texture.id && suspect.count(entry.second.texture.id)) {
+            dropTexture(entry.second.texture);
+            entry.second.state = PictureState::Failed;
+        }
+    }
+    for (auto it = m_labels.begin(); it != m_labels.end();) {
+        if (it->second.texture.id && suspect.count(it->second.texture.id)) {
+            dropTexture(it->second.texture);
+            it = m_labels.erase(it);  // made again when next drawn
+        } else {
+            ++it;
+        }
+    }
+    for (Texture* fixed : {&m_white, &m_dot}) {
+        if (fixed->id && suspect.count(fixed->id)) dropTexture(*fixed);
+    }
 }
 
 WebGlRenderer::Picture* WebGlRenderer::picture(const std::string& file) {

@@ -133,6 +133,7 @@ private:
     std::size_t expectedBytes(const std::string& file);
     unsigned makeTexture(const void* texels, Texels kind, int width, int height, std::size_t& bytes);
     void dropTexture(Texture& texture);
+    void checkUploads();
     void countBytes(std::size_t added);
     unsigned whiteTexture();
     unsigned softDot();
@@ -145,6 +146,11 @@ private:
 
     WebAssets& m_assets;
     GpuFaults m_faults;
+    int m_maxTextureSize = 0;  // a side, as the GPU says (0: not told)
+    // textures uploaded and not yet checked with the GPU, and the frame of the oldest
+    static constexpr unsigned long long kUploadCheckFrames = 2;
+    std::vector<unsigned> m_unchecked;
+    unsigned long long m_uncheckedSince = 0;
     unsigned m_program = 0;
     unsigned m_buffer = 0;
     unsigned m_indexBuffer = 0;
