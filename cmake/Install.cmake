@@ -21,7 +21,7 @@ set(BW_PACKAGE_MAINTAINER "The Brackenwade developers <developers@brackenwade.or
 set(BW_HOMEPAGE "https://brackenwade.org/" CACHE STRING "The game's web page, named in the metainfo and the package")
 set(BW_SCREENSHOT_URL "https://brackenwade.org/screenshots/main-${PROJECT_VERSION}.png"
     CACHE STRING "Where the build's screenshot (build/screenshots/main.png) is published for software centres")
-# the metainfo file's own licence (the specification asks for a permissive one); the game's
+# the metainfo file's own licence (AppStream asks for a permissive one); the game's
 # licence is not chosen yet: LICENSE holds a placeholder, and no project_license is claimed
 set(BW_METADATA_LICENSE FSFAP)
 set(BW_PROJECT_LICENSE "" CACHE STRING "The game's licence as an SPDX expression, for the metainfo (none until chosen)")

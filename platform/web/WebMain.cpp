@@ -80,7 +80,8 @@ struct WebGame {
     bool elsewhere = false;    // another tab plays (or this one is starting again): no frame, no input
     bool contextLost = false;  // nothing is drawn until the browser gives the context back
     bool touching = false;
-    bool waiting = false;  // the screen's pictures are still on their way: the game is held
+    bool waiting = false;         // the screen's pictures are still on their way: the game is held
+    bool firstFrameTold = false;  // the page has its time to the first drawn frame
     double lastMs = -1.0;
     engine::FrameClock clock;  // the desktop window's fixed steps and catch-up
     int pixelWidth = 1;
@@ -167,9 +168,9 @@ EM_BOOL tick(double nowMs, void*) {
     }
     int steps = 0;
     if (game->waiting && !game->clockByCommands) {
-        // held until the pictures are there: drawn again (unseen, under the page's bar) to
-        // see whether they are, and the time held is not owed
-        drawFrame(false);
+        // held until the pictures are there: drawn again (unseen, under the page's bar) when a
+        // package has come or the canvas changed, to see whether they are; the time held is not owed
+        if (game->drawOwed) drawFrame(false);
         game->clock.forgive();
     } else if (game->clockByCommands) {
         // drawn when a command or a new canvas size asked for it: at most once a display frame,
@@ -187,7 +188,10 @@ EM_BOOL tick(double nowMs, void*) {
         bw_waiting(waitingNow ? 1 : 0);
     }
     showAds();
-    if (!game->waiting) bw_first_frame();
+    if (!game->waiting && !game->firstFrameTold) {
+        game->firstFrameTold = true;
+        bw_first_frame();
+    }
     // what is left of the frame decodes pictures ahead of need, but not under a screen change,
     // whose frames draw two screens
     if (!game->contextLost && !engine::Director::getInstance()->isInTransition()) {
