@@ -11,8 +11,8 @@
 //
 // One tab plays at a time (a Web Lock): a second tab says the game is open elsewhere and
 // offers "Play here", which asks the playing tab to store what it has and stop, then starts
-// on what is stored now. A tab that gave the game away offers the same, and then starts again
-// on what is stored then.
+// on what is stored now; it also starts by itself once the playing tab is closed. A tab that
+// gave the game away offers the same, and then starts again on what is stored then.
 //
 // Module.bwStorage is the game's side (read, write, fault); window.bwStorage the page's
 // (replaceProgress for the progress file, settled, mode).
@@ -26,6 +26,7 @@
     const TAKE_OVER = "brackenwade.play-here";  // sessionStorage: this tab asked to play
     const STEAL_AFTER_MS = 3000;                // a playing tab that does not answer is overruled
     const RETRY_MS = 5000;
+    const ELSEWHERE_AFTER_MS = 600;             // the lock still held that long: another tab plays
     const params = new URLSearchParams(window.location.search);
     if (!Module || params.get("storage") === "memory") return;
 
@@ -318,6 +319,9 @@
                 items.set(m.key, m.text);
             } else if (m.type === "take" && m.from !== tabId && playing) {
                 handOver();
+            } else if (m.type === "take" && m.from !== tabId && waiting) {
+                // that tab asked first: this one waits behind it
+                waitForTurn();
             }
         });
     }
@@ -347,8 +351,36 @@
     function granted() {
         playing = true;
         taking = false;
+        stopWaiting();
+        clearTimeout(elsewhereTimer);
         window.bwNotice.hide("storage-elsewhere");
+        loadingShown(true);
         load().then(startGame);
+    }
+
+    // A tab that found the game playing elsewhere waits in the lock's queue as well, so that it
+    // plays by itself once the other tab is gone: closed, or the page this one replaces on a
+    // reload, which may hold the lock for a moment after the new page asked (leaving full
+    // screen delays it).
+    let waiting = null;       // the AbortController of that waiting request
+    let elsewhereTimer = 0;
+
+    function waitForTurn() {
+        if (typeof AbortController !== "function") return;
+        stopWaiting();
+        const mine = waiting = new AbortController();
+        navigator.locks.request(LOCK, { signal: mine.signal }, function (lock) {
+            if (waiting === mine) waiting = null;
+            return hold(lock);
+        }).catch(function (error) {
+            if (error && error.name === "AbortError") return;  // given up by this tab
+            lost(error);
+        });
+    }
+
+    function stopWaiting() {
+        if (waiting) waiting.abort();
+        waiting = null;
     }
 
     /// This tab stores what it has, stops its game and lets the lock go.
@@ -376,6 +408,7 @@
         }
         if (taking) return;
         taking = true;
+        stopWaiting();
         loadingShown(true);
         window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
         const asking = typeof AbortController === "function" ? new AbortController() : null;
@@ -426,9 +459,14 @@
         }
         locks.request(LOCK, { ifAvailable: true }, function (lock) {
             if (lock) return hold(lock);
-            window.bwNotice.show("storage-elsewhere", "Brackenwade is open in another tab, where your progress " +
-                "is kept.", { action: { label: "Play here", run: playHere }, sticky: true });
-            loadingShown(false);
+            waitForTurn();
+            // the page a reload replaces lets go within a moment: no notice for that
+            elsewhereTimer = setTimeout(function () {
+                if (playing || taking) return;
+                window.bwNotice.show("storage-elsewhere", "Brackenwade is open in another tab, where your " +
+                    "progress is kept.", { action: { label: "Play here", run: playHere }, sticky: true });
+                loadingShown(false);
+            }, waiting ? ELSEWHERE_AFTER_MS : 0);
             return null;
         }).catch(function (error) {
             // the lock refused (storage blocked): nothing is kept to share, so this tab plays

@@ -194,6 +194,38 @@ class Keeping(unittest.TestCase):
                          "the loaded file stays, with B's throw on it")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
+    def test_a_tab_that_waits_plays_by_itself_once_the_other_is_gone(self):
+        """The playing tab closed, or the page a reload replaces (which, leaving full screen,
+        holds the lock a moment after the new page asks): the waiting page starts by itself,
+        and a reload says nothing of another tab."""
+        browser = self.browser()
+        driver = browser.driver
+
+        a = webclient.Page(browser, self.server, seed=2, clock="commands")
+        a.cmd("set globleStar_0 3")
+        tab_a = driver.current_window_handle
+        b = self.open_tab(browser)
+        tab_b = driver.current_window_handle
+        self.assertTrue(b.wait_for(lambda: "storage-elsewhere" in notices(b), 5), "the second tab waits")
+        driver.switch_to.window(tab_a)
+        driver.close()
+        driver.switch_to.window(tab_b)
+        b.wait_ready(20)
+        self.assertNotIn("storage-elsewhere", notices(b), "the notice goes")
+        self.assertEqual(b.cmd("settings")["globleStar_0"], 3, "it plays on what the closed tab stored")
+
+        driver.find_element(By.ID, "fullscreen").click()
+        self.assertTrue(b.wait_for(lambda: b.js("return !!document.fullscreenElement"), 3), "full screen")
+        b.js("window.sameVisit = true")
+        b.reload(wait=False)
+        b.js("window.bwShown = []; new MutationObserver(() => { for (const n of document.querySelectorAll('.bw-notice'))"
+             " window.bwShown.push(n.dataset.key); }).observe(document.documentElement, {childList: true, subtree: true});")
+        b.wait_ready(20)
+        self.assertIsNone(b.js("return window.sameVisit"), "a new page")
+        self.assertNotIn("storage-elsewhere", b.js("return window.bwShown") + list(notices(b)),
+                         "the page it replaced is no other tab")
+        self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+
     def test_a_win_survives_a_browser_kill_seconds_later(self):
         older = item({"FirstTimeLaunch": True, "globleBomb": 5, "globleStar_1": 2})
         cases = [

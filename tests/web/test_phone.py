@@ -276,17 +276,19 @@ class Phone(unittest.TestCase):
             return page.js("const b = document.getElementById('fullscreen');"
                            "return [!!document.fullscreenElement, b.getAttribute('aria-label'), b.querySelector('path').getAttribute('d')];")
 
+        # the next test gets a page out of full screen, whatever happens here
+        self.addCleanup(lambda: page.js("if (document.fullscreenElement) document.exitFullscreen();"))
         enter = state()
         self.assertEqual(enter[:2], [False, "Full screen"])
         button.click()
-        self.assertTrue(page.wait_for(lambda: state()[0], 3), "full screen entered")
+        # the browser tells the page of the change a frame after document.fullscreenElement
+        self.assertTrue(page.wait_for(lambda: state()[:2] == [True, "Leave full screen"], 3),
+                        "full screen entered, and the button says it leaves: %r" % state())
         leave = state()
-        self.assertEqual(leave[1], "Leave full screen")
         self.assertNotEqual(leave[2], enter[2], "the icon turns into the leave icon")
         button = page.driver.find_element("id", "fullscreen")
         button.click()
-        self.assertTrue(page.wait_for(lambda: not state()[0], 3), "full screen left")
-        self.assertEqual(state(), enter, "back to the enter icon")
+        self.assertTrue(page.wait_for(lambda: state() == enter, 3), "full screen left, back to the enter icon: %r" % state())
 
     # ---- the drawing buffer ----
 
