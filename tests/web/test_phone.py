@@ -107,6 +107,8 @@ class Phone(unittest.TestCase):
         driver.close()
         driver.switch_to.window(game_tab)
         self.assertTrue(page.wait_for(lambda: audio_state(page) == "running", 3), "running again once shown")
+        # the context tells of a change a task after its state reads so
+        page.wait_for(lambda: len(page.js("return window.bwHeard")) >= 2, 2)
         heard = page.js("return window.bwHeard")
         self.assertEqual(heard, [["hidden", "suspended"], ["visible", "running"]],
                          "suspended while hidden, resumed when shown")
