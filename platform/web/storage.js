@@ -369,11 +369,15 @@
         if (typeof AbortController !== "function") return;
         stopWaiting();
         const mine = waiting = new AbortController();
+        let got = false;
         navigator.locks.request(LOCK, { signal: mine.signal }, function (lock) {
+            got = true;
             if (waiting === mine) waiting = null;
             return hold(lock);
         }).catch(function (error) {
-            if (error && error.name === "AbortError") return;  // given up by this tab
+            // given up by this tab while it waited; once held, an AbortError is the lock taken
+            // by a tab that overruled this one, and this tab stops
+            if (!got && error && error.name === "AbortError") return;
             lost(error);
         });
     }

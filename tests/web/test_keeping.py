@@ -226,6 +226,39 @@ class Keeping(unittest.TestCase):
                          "the page it replaced is no other tab")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
+    def test_a_tab_that_waited_stops_when_a_tab_overrules_it(self):
+        """A tab that came to play by waiting in the lock's queue and then does not answer
+        another tab's "Play here" (frozen in the background, as a phone freezes it): that tab
+        takes the lock without its answer, and the overruled one stops and says so rather than
+        play on beside it."""
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, clock="commands")
+        tab_a = driver.current_window_handle
+        # this tab hears nothing of the other tabs, as a frozen one does
+        driver.switch_to.new_window("tab")
+        tab_w = driver.current_window_handle
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "BroadcastChannel.prototype.addEventListener = function () {};"})
+        w = webclient.Page(browser, self.server, seed=3, clock="commands", wait=False, fresh=False)
+        self.assertTrue(w.wait_for(lambda: "storage-elsewhere" in notices(w), 5), "the second tab waits")
+        driver.switch_to.window(tab_a)
+        driver.close()
+        driver.switch_to.window(tab_w)
+        w.wait_ready(20)
+        self.assertTrue(w.js("return window.bwStorage.playing()"), "the waiting tab plays once the other is gone")
+
+        c = self.open_tab(browser)
+        self.play_here(c, driver.current_window_handle)
+        c.cmd("set globleStar_0 3")
+
+        driver.switch_to.window(tab_w)
+        self.assertTrue(w.wait_for(lambda: not w.js("return window.bwStorage.playing()"), 5),
+                        "the overruled tab no longer plays")
+        self.assertIn("now playing in another tab", notices(w).get("storage-elsewhere", ""))
+        self.assertEqual(json.loads(stored(w)[ITEM])["values"]["globleStar_0"], 3, "the new tab's write stays")
+        self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+
     def test_a_win_survives_a_browser_kill_seconds_later(self):
         older = item({"FirstTimeLaunch": True, "globleBomb": 5, "globleStar_1": 2})
         cases = [
