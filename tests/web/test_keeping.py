@@ -259,6 +259,29 @@ class Keeping(unittest.TestCase):
         self.assertEqual(json.loads(stored(w)[ITEM])["values"]["globleStar_0"], 3, "the new tab's write stays")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
+    def test_a_tab_that_gives_the_game_away_falls_silent(self):
+        """The music of a tab whose game stopped for another tab's "Play here" does not play on
+        when that tab is shown again (nor beside the other in a second window)."""
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, ads=None)
+        tab_a = driver.current_window_handle
+        self.assertTrue(a.wait_for_scene("MainScreen", 20))
+        a.cmd("wait 1")
+        left, top, width, height = a.canvas_rect()
+        a.click_point(width * 0.1, height * 0.1)  # a touch on no control starts the sound
+        self.assertTrue(a.wait_for(lambda: a.js("return !!(Module.bwAudio && Module.bwAudio.music)"), 10),
+                        "the main screen's music plays")
+        b = self.open_tab(browser)
+        self.play_here(b, driver.current_window_handle)
+        driver.switch_to.window(tab_a)
+        self.assertIn("now playing in another tab", notices(a).get("storage-elsewhere", ""))
+        self.assertTrue(a.wait_for(lambda: a.js("return Module.bwAudio.ctx.state") == "running", 3),
+                        "shown again, the tab's sound runs")
+        time.sleep(0.5)
+        self.assertEqual(a.js("const audio = Module.bwAudio; return [!!audio.music, audio.effects.length]"),
+                         [False, 0], "but plays nothing")
+
     def test_a_win_survives_a_browser_kill_seconds_later(self):
         older = item({"FirstTimeLaunch": True, "globleBomb": 5, "globleStar_1": 2})
         cases = [
