@@ -11,8 +11,9 @@
 //
 // One tab plays at a time (a Web Lock): a second tab says the game is open elsewhere and
 // offers "Play here", which asks the playing tab to store what it has and stop, then starts
-// on what is stored now; it also starts by itself once the playing tab is closed. A tab that
-// gave the game away offers the same, and then starts again on what is stored then.
+// on what is stored now; it also starts by itself once the playing tab is closed (and gives
+// the game back when that tab was only reloading). A tab that gave the game away offers the
+// same, and then starts again on what is stored then.
 //
 // Module.bwStorage is the game's side (read, write, fault); window.bwStorage the page's
 // (replaceProgress for the progress file, settled, mode).
@@ -24,6 +25,8 @@
     const ITEM = "brackenwade.settings";
     const LOCK = "brackenwade-play";
     const TAKE_OVER = "brackenwade.play-here";  // sessionStorage: this tab asked to play
+    const WAS_PLAYING = "brackenwade.was-playing";  // sessionStorage: when this tab's last page, playing, went
+    const BACK_WITHIN_MS = 10000;               // a page of this tab that played that long ago plays on
     const STEAL_AFTER_MS = 3000;                // a playing tab that does not answer is overruled
     const RETRY_MS = 5000;
     const ELSEWHERE_AFTER_MS = 600;             // the lock still held that long: another tab plays
@@ -403,7 +406,8 @@
     }
 
     /// Asks the playing tab to stop, then plays here; a tab that does not answer in time is overruled.
-    function playHere() {
+    /// quietly: the page of a tab that played a moment ago (a reload), which says nothing of it.
+    function playHere(quietly) {
         if (started) {
             // this tab's game gave way: it starts again on what is stored now
             try { window.sessionStorage.setItem(TAKE_OVER, "1"); } catch (e) { /* blocked */ }
@@ -414,7 +418,9 @@
         taking = true;
         stopWaiting();
         loadingShown(true);
-        window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
+        if (quietly !== true) {
+            window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
+        }
         const asking = typeof AbortController === "function" ? new AbortController() : null;
         let got = false;
         navigator.locks.request(LOCK, asking ? { signal: asking.signal } : {}, function (lock) {
@@ -453,12 +459,18 @@
             return;
         }
         let askedHere = false;
+        let playedHere = false;
         try {
             askedHere = window.sessionStorage.getItem(TAKE_OVER) === "1";
             window.sessionStorage.removeItem(TAKE_OVER);
+            const went = Number(window.sessionStorage.getItem(WAS_PLAYING));
+            window.sessionStorage.removeItem(WAS_PLAYING);
+            playedHere = went > 0 && Math.abs(Date.now() - went) < BACK_WITHIN_MS;
         } catch (e) { /* blocked */ }
-        if (askedHere) {
-            playHere();
+        if (askedHere || playedHere) {
+            // a reload of the playing tab plays on here, not in a tab that waited for the lock
+            // in the background (which the departing page hands it to as it goes)
+            playHere(!askedHere);
             return;
         }
         locks.request(LOCK, { ifAvailable: true }, function (lock) {
@@ -483,6 +495,18 @@
             }
         });
     }
+
+    // The tab's next page (a reload, or a way back to the game) takes the game back: the lock
+    // goes to whoever waits for it as this page goes. A page kept for the way back, and shown
+    // again, still holds it.
+    window.addEventListener("pagehide", function () {
+        if (!playing && !taking) return;
+        try { window.sessionStorage.setItem(WAS_PLAYING, String(Date.now())); } catch (e) { /* blocked */ }
+    });
+    window.addEventListener("pageshow", function (event) {
+        if (!event.persisted) return;
+        try { window.sessionStorage.removeItem(WAS_PLAYING); } catch (e) { /* blocked */ }
+    });
 
     // The program waits for the items (and the lock) before its main() runs.
     Module.preRun = Module.preRun || [];

@@ -226,6 +226,45 @@ class Keeping(unittest.TestCase):
                          "the page it replaced is no other tab")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
+    def test_a_reload_of_the_playing_tab_plays_on_there_not_in_the_waiting_one(self):
+        """The departing page hands the lock to a tab that waits for it in the background; the
+        reloaded page takes the game back, and says nothing of another tab."""
+        cases = [
+            # the reloads of the playing tab, and the seconds between them
+            (1, 0.0),
+            (5, 0.2),  # five within a second
+        ]
+        for reloads, pause in cases:
+            with self.subTest(reloads=reloads):
+                browser = self.browser()
+                driver = browser.driver
+                a = webclient.Page(browser, self.server, seed=2, clock="commands")
+                a.cmd("set globleStar_0 3")
+                tab_a = driver.current_window_handle
+                # every page of this tab notes the notices it ever shows
+                driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                    window.bwShown = [];
+                    new MutationObserver(() => { for (const n of document.querySelectorAll('.bw-notice'))
+                        window.bwShown.push(n.dataset.key); }).observe(document, {childList: true, subtree: true});"""})
+                w = self.open_tab(browser)
+                tab_w = driver.current_window_handle
+                self.assertTrue(w.wait_for(lambda: "storage-elsewhere" in notices(w), 5), "the second tab waits")
+
+                driver.switch_to.window(tab_a)
+                for _ in range(reloads):
+                    driver.execute_script("setTimeout(() => location.reload(), 0)")
+                    time.sleep(pause)
+                a.wait_ready(20)
+                time.sleep(1)
+                self.assertTrue(a.js("return window.bwStorage.playing()"), "the reloaded tab plays")
+                self.assertNotIn("storage-elsewhere", a.js("return window.bwShown"), "and says nothing of another tab")
+                self.assertEqual(a.cmd("settings")["globleStar_0"], 3, "on what it stored before")
+                driver.switch_to.window(tab_w)
+                self.assertFalse(w.js("return window.bwStorage.playing()"), "the other tab does not play")
+                self.assertIn("storage-elsewhere", notices(w), "and says so")
+                self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+                browser.close()
+
     def test_a_tab_that_waited_stops_when_a_tab_overrules_it(self):
         """A tab that came to play by waiting in the lock's queue and then does not answer
         another tab's "Play here" (frozen in the background, as a phone freezes it): that tab
