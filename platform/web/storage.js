@@ -332,7 +332,7 @@
     // ---- one tab plays
 
     let playing = false;   // this tab holds the lock (or there are no locks)
-    let started = false;   // the program's main() has run
+    let started = false;   // the program's main() may run (it has, once Module.calledRun)
     let mayRun = false;    // the items are read and this tab plays
     let runHook = null;    // lets the program's main() run (set before it would)
     let release = null;
@@ -395,8 +395,17 @@
         if (!playing) return;
         playing = false;
         mayRun = false;
-        // a game not started yet has stored nothing and now waits for the player
-        if (started) Module._bw_play_elsewhere();
+        if (Module.calledRun) {
+            Module._bw_play_elsewhere();
+        } else if (started) {
+            // let run, but still waiting for its first package: held back again, or it would
+            // start beside the tab that plays now
+            started = false;
+            Module.addRunDependency("bw-storage");
+        }
+        // a game not started yet has stored nothing and now waits for the player, under no
+        // "Loading" line
+        loadingShown(false);
         settled().then(function () {
             if (release) release();
             release = null;

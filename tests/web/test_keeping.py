@@ -9,6 +9,7 @@ import os
 import shutil
 import signal
 import tempfile
+import threading
 import time
 import unittest
 
@@ -264,6 +265,35 @@ class Keeping(unittest.TestCase):
                 self.assertIn("storage-elsewhere", notices(w), "and says so")
                 self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
                 browser.close()
+
+    def test_a_tab_still_loading_that_gives_the_game_away_stays_stopped(self):
+        """The player presses "Play here" in a second tab while the first is still on its
+        loading screen: the first says where the game plays, over no "Loading..." for ever, and
+        its game does not start when its download ends."""
+        held = threading.Event()
+        self.addCleanup(held.set)
+        first = self.server.counts.get("brackenwade-start.data", 0) + 1  # the next page's
+        self.server.faults["brackenwade-start.data"] = lambda n: ("hold", held) if n == first else None
+        self.addCleanup(self.server.faults.pop, "brackenwade-start.data", None)
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, clock="commands", wait=False)
+        tab_a = driver.current_window_handle
+        self.assertTrue(a.wait_for(lambda: a.js("return !!(window.bwStorage && bwStorage.playing())"), 10),
+                        "the first tab holds the game while it loads")
+        b = self.open_tab(browser)
+        self.play_here(b, driver.current_window_handle)
+        driver.switch_to.window(tab_a)
+        self.assertTrue(a.wait_for(lambda: "now playing in another tab" in notices(a).get("storage-elsewhere", ""), 5))
+        self.assertTrue(a.js("return document.getElementById('loading').hidden"), "no loading screen under it")
+        held.set()
+        time.sleep(1)
+        self.assertFalse(a.js("return window.brackenwade.isReady()"), "and its game does not start beside the other")
+        self.assertTrue(a.js("return document.getElementById('loading').hidden"))
+        # until the player wants it here
+        self.play_here(a, tab_a)
+        self.assertTrue(a.js("return window.bwStorage.playing()"))
+        self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
     def test_a_tab_that_waited_stops_when_a_tab_overrules_it(self):
         """A tab that came to play by waiting in the lock's queue and then does not answer
