@@ -307,13 +307,17 @@ EMSCRIPTEN_KEEPALIVE void bw_visibility(int hidden) {
 }
 
 /// Another tab takes the game over: what was written is stored, and from now on this tab runs
-/// no frame and takes no input (the page offers to play here again, which starts it afresh).
-/// Returns whether the store took the last writes.
+/// no frame, takes no input and makes no sound (the page offers to play here again, which
+/// starts it afresh). Returns whether the store took the last writes.
 EMSCRIPTEN_KEEPALIVE int bw_play_elsewhere() {
     if (!game || !game->host) return 1;
     game->host->background();
     game->elsewhere = true;
     game->touching = false;
+    // the music would loop on (the background only stops the clock), over the tab that plays now
+    engine::Audio& audio = engine::Director::getInstance()->audio();
+    audio.stopBackgroundMusic();
+    audio.stopAllEffects();
     return game->host->settings().flush() ? 1 : 0;
 }
 

@@ -156,8 +156,16 @@
 
     async function fetchPackage(i) {
         const p = packages[i];
-        const response = checked(await fetch(p.file, fetchOptions), p.file);
-        const bytes = await readCounted(response, function (n) { received[i] += n; showProgress(); });
+        received[i] = 0;
+        let bytes;
+        try {
+            const response = checked(await fetch(p.file, fetchOptions), p.file);
+            bytes = await readCounted(response, function (n) { received[i] += n; showProgress(); });
+        } catch (error) {
+            if (error && error.kind) throw error;
+            // no answer at all, or one cut off on the way: the connection, not the server
+            throw { kind: "network", detail: p.file + " did not come (" + (error && error.message) + ")" };
+        }
         if (bytes.length !== p.bytes) {
             throw { kind: "start", detail: p.file + " has " + bytes.length + " bytes, not " + p.bytes };
         }
@@ -205,11 +213,56 @@
     }
 
     function failedWith(error) {
-        if (error && error.kind) {
+        if (error && error.kind === "network") {
+            fail("download", error.detail);
+        } else if (error && error.kind) {
             fail(error.kind, error.detail);
         } else {
             fail("download", String(error && error.message || error));
         }
+    }
+
+    // A later package that does not come for want of a connection (a phone between masts, a
+    // train in a cutting) is asked for again as soon as the browser is back online, else after
+    // a while (2 s, then longer, 30 s at most): the game plays on meanwhile, and a screen held
+    // for its pictures says what it waits for.
+    const OFFLINE_NOTICE = "offline-wait";
+    let retrying = false;
+    function connectionBack(ms) {
+        return new Promise(function (resolve) {
+            const done = function () {
+                window.removeEventListener("online", done);
+                clearTimeout(timer);
+                resolve();
+            };
+            const timer = setTimeout(done, ms);
+            window.addEventListener("online", done);
+        });
+    }
+    function tellRetrying() {
+        if (!window.bwNotice) return;
+        if (retrying && waiting) {
+            window.bwNotice.show(OFFLINE_NOTICE, "No connection: the rest of the game downloads as soon as it is " +
+                "back.", { level: "info", sticky: true });
+        } else {
+            window.bwNotice.hide(OFFLINE_NOTICE);
+        }
+    }
+    async function fetchLater(i) {
+        for (let pause = 2000; ; pause = Math.min(30000, 2 * pause)) {
+            try {
+                await fetchPackage(i);
+                break;
+            } catch (error) {
+                if (!error || error.kind !== "network" || failed) throw error;
+                if (!retrying) console.info("brackenwade: " + error.detail + "; asked for again when the connection is back");
+                retrying = true;
+                tellRetrying();
+                await connectionBack(pause);
+            }
+        }
+        retrying = false;
+        tellRetrying();
     }
 
     // Everything the start needs is asked for now, before brackenwade.js has even arrived.
@@ -219,7 +272,7 @@
     if (first) {
         first.then(async function () {
             // the rest, one after the other, while the player is on the first screens
-            for (let i = 1; i < packages.length && !failed; ++i) await fetchPackage(i);
+            for (let i = 1; i < packages.length && !failed; ++i) await fetchLater(i);
         }).catch(failedWith);
     }
 
@@ -289,6 +342,7 @@
                 screen.hidden = !waiting && !failed;
                 screen.classList.toggle("waiting", waiting);
                 showProgress();
+                tellRetrying();
             };
             const script = document.createElement("script");
             script.src = "brackenwade.js";

@@ -85,7 +85,12 @@
     });
     function register() {
         navigator.serviceWorker.register("sw.js").then(function (registration) {
-            if (registration.waiting && navigator.serviceWorker.controller) updateWaiting(null);
+            if (registration.waiting && navigator.serviceWorker.controller) {
+                updateWaiting(null);
+                // the worker says how many other windows keep it waiting (it answers as a
+                // "brackenwade-update" message), so a restart that cannot take it over is not offered as one
+                navigator.serviceWorker.controller.postMessage({ type: "others" });
+            }
             // a newer build that arrived during this visit (or is on its way as the page
             // registers) takes over at the next start
             const watchIncoming = function (incoming) {

@@ -11,8 +11,9 @@
 //
 // One tab plays at a time (a Web Lock): a second tab says the game is open elsewhere and
 // offers "Play here", which asks the playing tab to store what it has and stop, then starts
-// on what is stored now; it also starts by itself once the playing tab is closed. A tab that
-// gave the game away offers the same, and then starts again on what is stored then.
+// on what is stored now; it also starts by itself once the playing tab is closed (and gives
+// the game back when that tab was only reloading). A tab that gave the game away offers the
+// same, and then starts again on what is stored then.
 //
 // Module.bwStorage is the game's side (read, write, fault); window.bwStorage the page's
 // (replaceProgress for the progress file, settled, mode).
@@ -24,6 +25,8 @@
     const ITEM = "brackenwade.settings";
     const LOCK = "brackenwade-play";
     const TAKE_OVER = "brackenwade.play-here";  // sessionStorage: this tab asked to play
+    const WAS_PLAYING = "brackenwade.was-playing";  // sessionStorage: when this tab's last page, playing, went
+    const BACK_WITHIN_MS = 10000;               // a page of this tab that played that long ago plays on
     const STEAL_AFTER_MS = 3000;                // a playing tab that does not answer is overruled
     const RETRY_MS = 5000;
     const ELSEWHERE_AFTER_MS = 600;             // the lock still held that long: another tab plays
@@ -329,7 +332,7 @@
     // ---- one tab plays
 
     let playing = false;   // this tab holds the lock (or there are no locks)
-    let started = false;   // the program's main() has run
+    let started = false;   // the program's main() may run (it has, once Module.calledRun)
     let mayRun = false;    // the items are read and this tab plays
     let runHook = null;    // lets the program's main() run (set before it would)
     let release = null;
@@ -369,11 +372,15 @@
         if (typeof AbortController !== "function") return;
         stopWaiting();
         const mine = waiting = new AbortController();
+        let got = false;
         navigator.locks.request(LOCK, { signal: mine.signal }, function (lock) {
+            got = true;
             if (waiting === mine) waiting = null;
             return hold(lock);
         }).catch(function (error) {
-            if (error && error.name === "AbortError") return;  // given up by this tab
+            // given up by this tab while it waited; once held, an AbortError is the lock taken
+            // by a tab that overruled this one, and this tab stops
+            if (!got && error && error.name === "AbortError") return;
             lost(error);
         });
     }
@@ -388,8 +395,17 @@
         if (!playing) return;
         playing = false;
         mayRun = false;
-        // a game not started yet has stored nothing and now waits for the player
-        if (started) Module._bw_play_elsewhere();
+        if (Module.calledRun) {
+            Module._bw_play_elsewhere();
+        } else if (started) {
+            // let run, but still waiting for its first package: held back again, or it would
+            // start beside the tab that plays now
+            started = false;
+            Module.addRunDependency("bw-storage");
+        }
+        // a game not started yet has stored nothing and now waits for the player, under no
+        // "Loading" line
+        loadingShown(false);
         settled().then(function () {
             if (release) release();
             release = null;
@@ -399,7 +415,8 @@
     }
 
     /// Asks the playing tab to stop, then plays here; a tab that does not answer in time is overruled.
-    function playHere() {
+    /// quietly: the page of a tab that played a moment ago (a reload), which says nothing of it.
+    function playHere(quietly) {
         if (started) {
             // this tab's game gave way: it starts again on what is stored now
             try { window.sessionStorage.setItem(TAKE_OVER, "1"); } catch (e) { /* blocked */ }
@@ -410,7 +427,9 @@
         taking = true;
         stopWaiting();
         loadingShown(true);
-        window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
+        if (quietly !== true) {
+            window.bwNotice.show("storage-elsewhere", "Taking the game over from the other tab\u2026", { sticky: true });
+        }
         const asking = typeof AbortController === "function" ? new AbortController() : null;
         let got = false;
         navigator.locks.request(LOCK, asking ? { signal: asking.signal } : {}, function (lock) {
@@ -449,12 +468,18 @@
             return;
         }
         let askedHere = false;
+        let playedHere = false;
         try {
             askedHere = window.sessionStorage.getItem(TAKE_OVER) === "1";
             window.sessionStorage.removeItem(TAKE_OVER);
+            const went = Number(window.sessionStorage.getItem(WAS_PLAYING));
+            window.sessionStorage.removeItem(WAS_PLAYING);
+            playedHere = went > 0 && Math.abs(Date.now() - went) < BACK_WITHIN_MS;
         } catch (e) { /* blocked */ }
-        if (askedHere) {
-            playHere();
+        if (askedHere || playedHere) {
+            // a reload of the playing tab plays on here, not in a tab that waited for the lock
+            // in the background (which the departing page hands it to as it goes)
+            playHere(!askedHere);
             return;
         }
         locks.request(LOCK, { ifAvailable: true }, function (lock) {
@@ -479,6 +504,18 @@
             }
         });
     }
+
+    // The tab's next page (a reload, or a way back to the game) takes the game back: the lock
+    // goes to whoever waits for it as this page goes. A page kept for the way back, and shown
+    // again, still holds it.
+    window.addEventListener("pagehide", function () {
+        if (!playing && !taking) return;
+        try { window.sessionStorage.setItem(WAS_PLAYING, String(Date.now())); } catch (e) { /* blocked */ }
+    });
+    window.addEventListener("pageshow", function (event) {
+        if (!event.persisted) return;
+        try { window.sessionStorage.removeItem(WAS_PLAYING); } catch (e) { /* blocked */ }
+    });
 
     // The program waits for the items (and the lock) before its main() runs.
     Module.preRun = Module.preRun || [];

@@ -85,6 +85,13 @@ self.addEventListener("message", (event) => {
         leaving.set(event.source.id, Date.now());
     } else if (data && data.type === "staying" && event.source) {
         leaving.delete(event.source.id);
+    } else if (data && data.type === "others" && event.source && self.registration.waiting) {
+        // a page that started while a new build waits: what keeps it waiting (a restart will
+        // not take it over while other windows stay)
+        const asker = event.source;
+        event.waitUntil(openWindows(asker.id).then((others) => {
+            asker.postMessage({ type: "brackenwade-update", state: "waiting", otherWindows: others.length });
+        }));
     }
 });
 
@@ -103,11 +110,16 @@ function siteFile(request) {
 }
 
 // The game's windows that stay open, but the one this navigation makes.
-async function otherWindows(event) {
+function otherWindows(event) {
+    return openWindows(event.resultingClientId);
+}
+
+// The game's windows that stay open, but the one of this id.
+async function openWindows(but) {
     const windows = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
     const now = Date.now();
     return windows.filter((w) => {
-        if (w.id === event.resultingClientId) return false;
+        if (w.id === but) return false;
         const since = leaving.get(w.id);
         // a leaving that did not happen (the page stayed after all) counts for a few seconds only
         return !(since !== undefined && now - since < 10000);

@@ -9,6 +9,7 @@ import os
 import shutil
 import signal
 import tempfile
+import threading
 import time
 import unittest
 
@@ -225,6 +226,130 @@ class Keeping(unittest.TestCase):
         self.assertNotIn("storage-elsewhere", b.js("return window.bwShown") + list(notices(b)),
                          "the page it replaced is no other tab")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+
+    def test_a_reload_of_the_playing_tab_plays_on_there_not_in_the_waiting_one(self):
+        """The departing page hands the lock to a tab that waits for it in the background; the
+        reloaded page takes the game back, and says nothing of another tab."""
+        cases = [
+            # the reloads of the playing tab, and the seconds between them
+            (1, 0.0),
+            (5, 0.2),  # five within a second
+        ]
+        for reloads, pause in cases:
+            with self.subTest(reloads=reloads):
+                browser = self.browser()
+                driver = browser.driver
+                a = webclient.Page(browser, self.server, seed=2, clock="commands")
+                a.cmd("set globleStar_0 3")
+                tab_a = driver.current_window_handle
+                # every page of this tab notes the notices it ever shows
+                driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+                    window.bwShown = [];
+                    new MutationObserver(() => { for (const n of document.querySelectorAll('.bw-notice'))
+                        window.bwShown.push(n.dataset.key); }).observe(document, {childList: true, subtree: true});"""})
+                w = self.open_tab(browser)
+                tab_w = driver.current_window_handle
+                self.assertTrue(w.wait_for(lambda: "storage-elsewhere" in notices(w), 5), "the second tab waits")
+
+                driver.switch_to.window(tab_a)
+                for _ in range(reloads):
+                    driver.execute_script("setTimeout(() => location.reload(), 0)")
+                    time.sleep(pause)
+                a.wait_ready(20)
+                time.sleep(1)
+                self.assertTrue(a.js("return window.bwStorage.playing()"), "the reloaded tab plays")
+                self.assertNotIn("storage-elsewhere", a.js("return window.bwShown"), "and says nothing of another tab")
+                self.assertEqual(a.cmd("settings")["globleStar_0"], 3, "on what it stored before")
+                driver.switch_to.window(tab_w)
+                self.assertFalse(w.js("return window.bwStorage.playing()"), "the other tab does not play")
+                self.assertIn("storage-elsewhere", notices(w), "and says so")
+                self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+                browser.close()
+
+    def test_a_tab_still_loading_that_gives_the_game_away_stays_stopped(self):
+        """The player presses "Play here" in a second tab while the first is still on its
+        loading screen: the first says where the game plays, over no "Loading..." for ever, and
+        its game does not start when its download ends."""
+        held = threading.Event()
+        self.addCleanup(held.set)
+        first = self.server.counts.get("brackenwade-start.data", 0) + 1  # the next page's
+        self.server.faults["brackenwade-start.data"] = lambda n: ("hold", held) if n == first else None
+        self.addCleanup(self.server.faults.pop, "brackenwade-start.data", None)
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, clock="commands", wait=False)
+        tab_a = driver.current_window_handle
+        self.assertTrue(a.wait_for(lambda: a.js("return !!(window.bwStorage && bwStorage.playing())"), 10),
+                        "the first tab holds the game while it loads")
+        b = self.open_tab(browser)
+        self.play_here(b, driver.current_window_handle)
+        driver.switch_to.window(tab_a)
+        self.assertTrue(a.wait_for(lambda: "now playing in another tab" in notices(a).get("storage-elsewhere", ""), 5))
+        self.assertTrue(a.js("return document.getElementById('loading').hidden"), "no loading screen under it")
+        held.set()
+        time.sleep(1)
+        self.assertFalse(a.js("return window.brackenwade.isReady()"), "and its game does not start beside the other")
+        self.assertTrue(a.js("return document.getElementById('loading').hidden"))
+        # until the player wants it here
+        self.play_here(a, tab_a)
+        self.assertTrue(a.js("return window.bwStorage.playing()"))
+        self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+
+    def test_a_tab_that_waited_stops_when_a_tab_overrules_it(self):
+        """A tab that came to play by waiting in the lock's queue and then does not answer
+        another tab's "Play here" (frozen in the background, as a phone freezes it): that tab
+        takes the lock without its answer, and the overruled one stops and says so rather than
+        play on beside it."""
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, clock="commands")
+        tab_a = driver.current_window_handle
+        # this tab hears nothing of the other tabs, as a frozen one does
+        driver.switch_to.new_window("tab")
+        tab_w = driver.current_window_handle
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "BroadcastChannel.prototype.addEventListener = function () {};"})
+        w = webclient.Page(browser, self.server, seed=3, clock="commands", wait=False, fresh=False)
+        self.assertTrue(w.wait_for(lambda: "storage-elsewhere" in notices(w), 5), "the second tab waits")
+        driver.switch_to.window(tab_a)
+        driver.close()
+        driver.switch_to.window(tab_w)
+        w.wait_ready(20)
+        self.assertTrue(w.js("return window.bwStorage.playing()"), "the waiting tab plays once the other is gone")
+
+        c = self.open_tab(browser)
+        self.play_here(c, driver.current_window_handle)
+        c.cmd("set globleStar_0 3")
+
+        driver.switch_to.window(tab_w)
+        self.assertTrue(w.wait_for(lambda: not w.js("return window.bwStorage.playing()"), 5),
+                        "the overruled tab no longer plays")
+        self.assertIn("now playing in another tab", notices(w).get("storage-elsewhere", ""))
+        self.assertEqual(json.loads(stored(w)[ITEM])["values"]["globleStar_0"], 3, "the new tab's write stays")
+        self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
+
+    def test_a_tab_that_gives_the_game_away_falls_silent(self):
+        """The music of a tab whose game stopped for another tab's "Play here" does not play on
+        when that tab is shown again (nor beside the other in a second window)."""
+        browser = self.browser()
+        driver = browser.driver
+        a = webclient.Page(browser, self.server, seed=2, ads=None)
+        tab_a = driver.current_window_handle
+        self.assertTrue(a.wait_for_scene("MainScreen", 20))
+        a.cmd("wait 1")
+        left, top, width, height = a.canvas_rect()
+        a.click_point(width * 0.1, height * 0.1)  # a touch on no control starts the sound
+        self.assertTrue(a.wait_for(lambda: a.js("return !!(Module.bwAudio && Module.bwAudio.music)"), 10),
+                        "the main screen's music plays")
+        b = self.open_tab(browser)
+        self.play_here(b, driver.current_window_handle)
+        driver.switch_to.window(tab_a)
+        self.assertIn("now playing in another tab", notices(a).get("storage-elsewhere", ""))
+        self.assertTrue(a.wait_for(lambda: a.js("return Module.bwAudio.ctx.state") == "running", 3),
+                        "shown again, the tab's sound runs")
+        time.sleep(0.5)
+        self.assertEqual(a.js("const audio = Module.bwAudio; return [!!audio.music, audio.effects.length]"),
+                         [False, 0], "but plays nothing")
 
     def test_a_win_survives_a_browser_kill_seconds_later(self):
         older = item({"FirstTimeLaunch": True, "globleBomb": 5, "globleStar_1": 2})

@@ -127,6 +127,68 @@ class StagedLoad(unittest.TestCase):
                         "the music plays once its package is in")
         self.assertEqual(webclient.lines(self.browser.problems()), [])
 
+    def test_a_later_package_the_connection_lost_comes_once_it_is_back(self):
+        """The connection goes while the last package is on its way: the game plays on, no
+        failure is told, a screen that needs its pictures says it waits for the connection,
+        and the package comes when the connection is back."""
+        driver = self.browser.driver
+        driver.execute_cdp_cmd("Network.enable", {})
+
+        def network(offline):
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": offline, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.addCleanup(network, False)
+        cases = [
+            # how the package is lost: the browser offline as it asks, or the connection dropped
+            # part of the way through its bytes (then asked for again after a pause)
+            "offline",
+            "dropped",
+        ]
+        for how in cases:
+            with self.subTest(lost=how):
+                network(False)
+                since = len(self.browser.console())
+                server = webclient.SiteServer(webclient.site_dir())
+                self.addCleanup(server.stop)
+                music = threading.Event()
+                self.addCleanup(music.set)
+                rest = threading.Event()
+                self.addCleanup(rest.set)
+                server.faults["brackenwade-music.data"] = lambda n: ("hold", music) if n == 1 else None
+                if how == "offline":
+                    server.faults["brackenwade-rest.data"] = lambda n: None
+                else:
+                    server.faults["brackenwade-rest.data"] = lambda n: ("drop", 0.4) if n == 1 else ("hold", rest)
+                page = fresh_page(self.browser, server)
+                page.wait_ready()
+                self.assertTrue(page.wait_for_scene("MainScreen", 20))
+                if how == "offline":
+                    network(True)  # the last package is asked for after the music, with no connection
+                music.set()
+                self.assertTrue(page.wait_for(lambda: page.js("return bwLoader.progress().written") == 3, 10))
+                time.sleep(1.5)
+                self.assertEqual(page.js(NOTICES), [], "no failure is told")
+                self.assertTrue(page.js("return document.getElementById('loading').hidden"), "the game is not covered")
+                page.click_node("playButton")
+                self.assertTrue(page.wait_for(lambda: page.js("return bwNotice.shown('offline-wait')"), 10),
+                                "the held screen says it waits for the connection")
+                self.assertIn("No connection", page.js("return document.querySelector("
+                                                        "'.bw-notice[data-key=offline-wait]').textContent"))
+                if how == "offline":
+                    network(False)
+                else:
+                    rest.set()
+                self.assertTrue(page.wait_for(lambda: page.js("return bwLoader.progress().written") == 4, 40),
+                                "the package comes once the connection is back")
+                page.driver.execute_async_script("bwLoader.complete().then(arguments[0])")
+                self.assertTrue(page.wait_for(lambda: page.js("return document.getElementById('loading').hidden"), 10),
+                                "the held screen goes on")
+                self.assertTrue(page.wait_for_scene("LevelScene", 10))
+                self.assertFalse(page.js("return bwNotice.shown('offline-wait')"), "the notice goes")
+                self.assertEqual(page.js(NOTICES), [], "and nothing failed")
+                # the browser's own lines of the requests the connection lost are all it says
+                self.assertEqual(webclient.lines(e for e in self.browser.problems(since) if e.get("source") != "network"), [])
+
 
 class FailedFirstVisit(unittest.TestCase):
     """Each file of the page answered with a server error on a first visit."""

@@ -326,5 +326,29 @@ class OfflineApp(unittest.TestCase):
         self.plays(page)
 
 
+    def test_a_restart_that_another_window_keeps_on_the_old_build_says_so(self):
+        """The player taps "restart" for the new build while a second tab of the game is open:
+        the restarted page is still the old build, and says the other tab keeps the new one
+        waiting rather than offer the same restart again."""
+        driver = self.browser.driver
+        page = self.visit()
+        first = driver.current_window_handle
+        self.new_build("E")
+        page.reload()
+        self.assertEqual(driver.execute_async_script(WORKER_WAITING), "waiting")
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source":
+            "window.bwTestUpdates = []; window.addEventListener('bw-update', (e) => bwTestUpdates.push(e.detail));"})
+        driver.switch_to.new_window("tab")
+        other = webclient.Page(self.browser, self.server, seed=6, fresh=False, wait=False)
+        self.assertTrue(self.waits_elsewhere(other), "the second tab waits for the playing one")
+        driver.switch_to.window(first)
+        page.reload()  # what the notice's restart does
+        self.assertEqual(self.marks(page), [None, None], "the other tab keeps the old build on")
+        self.assertTrue(page.wait_for(lambda: [u["otherWindows"] for u in page.js("return window.bwTestUpdates")]
+                                      [-1:] == [1], 20), "the page hears of the one other window")
+        text = page.js("return document.querySelector('.bw-notice[data-key=new-version] .bw-notice-text').textContent")
+        self.assertIn("close the game's other tabs", text)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -118,15 +118,20 @@ class _Handler(_serve_web().Handler):
             return super().do_GET()
         with open(os.path.join(self.directory, file), "rb") as f:
             data = f.read()
-        if kind == "cut":
+        whole = len(data)
+        if kind in ("cut", "drop"):
             data = data[:int(len(data) * value)]
         elif kind == "bytes":
             data = value
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(file))
-        self.send_header("Content-Length", str(len(data)))
+        # "drop": the whole length promised, the connection gone part of the way through
+        self.send_header("Content-Length", str(whole if kind == "drop" else len(data)))
         self.end_headers()
         self.wfile.write(data)
+        if kind == "drop":
+            self.wfile.flush()
+            self.close_connection = True
 
     def log_message(self, *args):
         pass
@@ -142,7 +147,8 @@ class SiteServer:
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(_Handler, directory=folder))
         self.httpd.requests = self.requests = []
         # file -> fault(n): for the file's n-th request, None (served as it is), ("status", code),
-        # ("cut", fraction of its bytes), ("bytes", other bytes) or ("hold", event) (served once
+        # ("cut", fraction of its bytes), ("drop", fraction: the connection closed after that
+        # much of the promised length), ("bytes", other bytes) or ("hold", event) (served once
         # the threading.Event is set)
         self.httpd.faults = self.faults = {}
         self.httpd.counts = self.counts = {}
