@@ -30,6 +30,7 @@ from selenium.common.exceptions import WebDriverException
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import webclient  # noqa: E402
+from walk import SCENERY_LEVELS, walk  # noqa: E402
 
 # the frames the desktop's draw benchmark times (bench/DrawBench.cpp): a plain, a catch-count
 # and a net level after 3 s of play, drawn at 1024 x 768
@@ -129,8 +130,6 @@ NETWORKS = [
 ]
 CPU_SLOWDOWN = 4
 PHONE = (844, 390, 3.0)
-# the sceneries' first levels (level index: scenery 1, 2, 3, 5, 4)
-WALK_LEVELS = [0, 1, 2, 3, 7]
 # the splash's own length: the main screen cannot come sooner
 SPLASH_S = 2.0
 
@@ -156,56 +155,6 @@ WIRE_BYTES = """
 const nav = performance.getEntriesByType("navigation")[0];
 return (nav ? nav.transferSize : 0) + performance.getEntriesByType("resource").reduce((n, r) => n + r.transferSize, 0);
 """
-
-# The walk at CPU 4x: the main screen, the map, then a level of every scenery and back to the
-# map, each by the game's own buttons and back key through the protocol; every display frame's
-# main-thread time, texture memory and screen are kept.
-WALK = """
-const levels = arguments[0], done = arguments[arguments.length - 1];
-const ask = (line) => JSON.parse(window.brackenwade.command(line));
-const rows = [];
-let stop = false;
-function frame() {
-    const s = window.brackenwade.frameStats(), sc = ask("scene");
-    rows.push([s.wasmMs, s.textureBytes, sc.scene, sc.transition, s.textureBytesPeak || 0, s.decodeMs, s.uploadMs,
-               s.warmMs, s.picturesLoaded]);
-    if (!stop) requestAnimationFrame(frame);
-}
-requestAnimationFrame(frame);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const until = async (what, pred, ms) => {
-    const end = performance.now() + ms;
-    while (!pred()) { if (performance.now() > end) throw new Error("no " + what + " in " + ms + " ms"); await sleep(50); }
-};
-const on = (name) => { const s = ask("scene"); return s.scene === name && !s.transition; };
-const tapNode = (name) => {
-    const n = ask("node " + name);
-    ask("tap " + (n.box[0] + n.box[2] / 2) + " " + (n.box[1] + n.box[3] / 2));
-};
-(async () => {
-    for (let k = 0; k < 10; k++) ask("set globleStar_" + k + " 3");
-    // the new modes' intro cards seen already: the walk is about pictures, not teaching
-    for (let k = 0; k < 3; k++) ask("set globleFlgMode_" + k + " true");
-    await until("main screen", () => on("MainScreen"), 60000);
-    await sleep(2000);
-    tapNode("playButton");
-    await until("map", () => on("LevelScene"), 20000);
-    await sleep(2000);
-    for (const level of levels) {
-        tapNode("levelButtons." + level);
-        await until("level " + level, () => on("PlayArea"), 20000);
-        await sleep(3000);
-        // a level that brings in a power-up opens with its popup, which holds the back key
-        if (ask("node okButton").box) { tapNode("okButton"); await sleep(1000); }
-        ask("key back");
-        await until("map", () => on("LevelScene"), 20000);
-        await sleep(2000);
-    }
-    stop = true;
-    done({ rows: rows, stats: window.brackenwade.frameStats() });
-})().catch((e) => { stop = true; done({ error: String(e), rows: rows }); });
-"""
-
 
 class ServeScript:
     """scripts/serve-web.py on a free port of 127.0.0.1, as a player's host would serve the site
@@ -349,14 +298,16 @@ def walk_textures(site, runs):
                 page = webclient.Page.__new__(webclient.Page)
                 page.browser, page.driver = browser, browser.driver
                 page.wait_ready(120)
-                walk = browser.driver.execute_async_script(WALK, WALK_LEVELS)
+                # at CPU 4x, the pauses long enough for every screen's pictures to settle
+                went = walk(browser.driver, SCENERY_LEVELS, screen_ms=2000, level_ms=3000, popup_ms=1000,
+                            first_screen_ms=60000)
             finally:
                 browser.close()
-            if "error" in walk:
-                seen = [r[2] + ("*" if r[3] else "") for i, r in enumerate(walk["rows"])
-                        if i == 0 or walk["rows"][i - 1][2:4] != r[2:4]]
-                raise RuntimeError("the walk stopped: %s (screens: %s)" % (walk["error"], " ".join(seen)))
-            rows = walk["rows"]
+            if "error" in went:
+                seen = [r[2] + ("*" if r[3] else "") for i, r in enumerate(went["rows"])
+                        if i == 0 or went["rows"][i - 1][2:4] != r[2:4]]
+                raise RuntimeError("the walk stopped: %s (screens: %s)" % (went["error"], " ".join(seen)))
+            rows = went["rows"]
             peak = max(max(r[1] for r in rows), max(r[4] for r in rows))
             # a screen change: the frames of a transition and the second after a new screen
             # (the splash is the page's start, not a change)
@@ -374,7 +325,7 @@ def walk_textures(site, runs):
                         "splash_over_33": sum(1 for v in splash if v > 33.0),
                         "longest_change": worst, "frames": len(rows),
                         "over_33_on_change": sum(1 for r in changing if r[0] > 33.0),
-                        "evicted": walk["stats"].get("picturesEvicted")})
+                        "evicted": went["stats"].get("picturesEvicted")})
         print("  texture memory at the walk's end %s MB, its peak %s MB (goal <= 40 MB)"
               % (spread([w["end_bytes"] / 1e6 for w in out]), spread([w["peak_bytes"] / 1e6 for w in out])))
         print("  longest frame on a screen change %s ms (goal <= 33 ms); frames over 33 ms on a change: %s"

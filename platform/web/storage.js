@@ -320,11 +320,13 @@
             // puts its own changes on it at its next flush
             if (m.type === "stored" && typeof m.key === "string" && typeof m.text === "string" && mode === "indexeddb") {
                 items.set(m.key, m.text);
-            } else if (m.type === "take" && m.from !== tabId && playing) {
-                handOver();
-            } else if (m.type === "take" && m.from !== tabId && waiting) {
-                // that tab asked first: this one waits behind it
-                waitForTurn();
+            } else if (m.type === "take" && m.from !== tabId) {
+                if (playing) {
+                    handOver();
+                } else if (waiting) {
+                    // that tab asked first: this one waits behind it
+                    waitForTurn();
+                }
             }
         });
     }

@@ -9,56 +9,9 @@ import unittest
 import numpy
 
 import webclient
+from walk import SCENERY_LEVELS, walk
 
 LIMIT = 40e6
-# the first level of each scenery (1, 2, 3, 5, 4)
-SCENERY_LEVELS = [0, 1, 2, 3, 7]
-
-# The walk on the page's own clock: the game's buttons and back key through the protocol, every
-# display frame's texture memory kept.
-WALK = """
-const levels = arguments[0], done = arguments[arguments.length - 1];
-const ask = (line) => JSON.parse(window.brackenwade.command(line));
-const seen = [];
-let stop = false;
-function frame() {
-    const s = window.brackenwade.frameStats();
-    seen.push([s.textureBytes, s.textureBytesPeak, ask("scene").scene]);
-    if (!stop) requestAnimationFrame(frame);
-}
-requestAnimationFrame(frame);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const until = async (what, pred) => {
-    const end = performance.now() + 20000;
-    while (!pred()) { if (performance.now() > end) throw new Error("no " + what); await sleep(50); }
-};
-const on = (name) => { const s = ask("scene"); return s.scene === name && !s.transition; };
-const tapNode = (name) => {
-    const n = ask("node " + name);
-    ask("tap " + (n.box[0] + n.box[2] / 2) + " " + (n.box[1] + n.box[3] / 2));
-};
-(async () => {
-    for (let k = 0; k < 10; k++) ask("set globleStar_" + k + " 3");
-    // the new modes' intro cards seen already: the walk is about pictures, not teaching
-    for (let k = 0; k < 3; k++) ask("set globleFlgMode_" + k + " true");
-    await until("main screen", () => on("MainScreen"));
-    await sleep(1000);
-    tapNode("playButton");
-    await until("map", () => on("LevelScene"));
-    await sleep(1000);
-    for (const level of levels) {
-        tapNode("levelButtons." + level);
-        await until("level " + level, () => on("PlayArea"));
-        await sleep(2000);
-        if (ask("node okButton").box) { tapNode("okButton"); await sleep(500); }
-        ask("key back");
-        await until("map", () => on("LevelScene"));
-        await sleep(1000);
-    }
-    stop = true;
-    done({ seen: seen, last: window.brackenwade.frameStats() });
-})().catch((e) => { stop = true; done({ error: String(e), seen: seen }); });
-"""
 
 # frames drawn one by one on the commands' clock
 DRAW_FRAMES = """
@@ -95,17 +48,18 @@ class TextureBudget(unittest.TestCase):
         browser.set_viewport(844, 390, dpr=3.0, mobile=True)
         page = webclient.Page(browser, server=self.server, seed=4, ads="off", extra={"storage": "memory"})
         browser.driver.set_script_timeout(240)
-        walk = browser.driver.execute_async_script(WALK, SCENERY_LEVELS)
-        self.assertNotIn("error", walk, "the walk went through: %r" % walk.get("error"))
-        seen = walk["seen"]
+        went = walk(browser.driver)
+        self.assertNotIn("error", went, "the walk went through: %r" % went.get("error"))
+        # texture bytes, their peak and the scene, at each frame
+        seen = [[r[1], r[4], r[2]] for r in went["rows"]]
         screens = [s[2] for i, s in enumerate(seen) if i == 0 or seen[i - 1][2] != s[2]]
         self.assertEqual(screens.count("PlayArea"), len(SCENERY_LEVELS), "a level of every scenery: %s" % screens)
         most = max(s[0] for s in seen)
         print("texture memory on the walk: at most %.1f MB, peak %.1f MB, %d pictures let go"
-              % (most / 1e6, walk["last"]["textureBytesPeak"] / 1e6, walk["last"]["picturesEvicted"]))
+              % (most / 1e6, went["stats"]["textureBytesPeak"] / 1e6, went["stats"]["picturesEvicted"]))
         self.assertLessEqual(most, LIMIT, "texture memory held at a frame")
-        self.assertLessEqual(walk["last"]["textureBytesPeak"], LIMIT, "texture memory at its peak")
-        self.assertGreaterEqual(walk["last"]["textureBytesPeak"], most, "the peak is at least every frame's")
+        self.assertLessEqual(went["stats"]["textureBytesPeak"], LIMIT, "texture memory at its peak")
+        self.assertGreaterEqual(went["stats"]["textureBytesPeak"], most, "the peak is at least every frame's")
         self.assertEqual(webclient.lines(browser.problems()), [], "no console errors or warnings")
 
     def picture(self, page):
